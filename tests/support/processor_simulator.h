@@ -1,0 +1,71 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A stand-in for the video-wall processor: a TCP server on 127.0.0.1 (port
+// chosen by the system) running on its own thread. It records every line it
+// receives with the time it arrived and answers the way the device does:
+// echoes, the display-mode store completion, the OSD save status, or
+// silence. Rules are chosen per keyword (the start of the line); the newest
+// matching rule decides, and a line no rule takes gets the default.
+class ProcessorSimulator {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Millis = std::chrono::milliseconds;
+
+    struct Line {
+        std::string text; // with its "\r\n"
+        Clock::time_point at;
+    };
+    struct Answer {
+        std::string text;
+        Millis delay{0};
+    };
+    // Called with the line and how many lines this rule has seen (1 for the
+    // first); nullopt hands the line on to the default.
+    using Responder = std::function<std::optional<std::vector<Answer>>(const std::string& line, int nth)>;
+
+    // Listens at once; echoes every line byte for byte until told otherwise.
+    ProcessorSimulator();
+    ~ProcessorSimulator();
+
+    ProcessorSimulator(const ProcessorSimulator&) = delete;
+    ProcessorSimulator& operator=(const ProcessorSimulator&) = delete;
+
+    uint16_t Port() const;
+
+    // The default for lines no rule takes: echo (after `delay`) or silence.
+    void SetEchoAll(bool echo, Millis delay = Millis{0});
+    void Echo(const std::string& keyword, Millis delay = Millis{0});
+    void Silence(const std::string& keyword);
+    void Respond(const std::string& keyword, Responder responder);
+    // "GP CDMS 1" gets "GP CDMS 0" from its nth poll on; earlier polls get
+    // the default.
+    void AnswerDisplayModeStoredFrom(int nth);
+    // "I_F OSDSA a b 2" (and "O_F ...") gets "... a b 3" from its nth poll on.
+    void AnswerOsdSavedFrom(int nth);
+
+    // Unsolicited text to every connected client.
+    void Push(const std::string& text);
+
+    std::vector<Line> Lines() const;
+    std::vector<std::string> Texts() const;
+    void ClearLines();
+    // True once `count` lines arrived; false after `timeout`.
+    bool WaitForLines(size_t count, Millis timeout) const;
+    // True once a line equal to `text` arrived; false after `timeout`.
+    bool WaitForLine(const std::string& text, Millis timeout) const;
+    bool WaitForConnection(Millis timeout) const;
+
+    // Stops the thread and drops every connection; also done by the destructor.
+    void Stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
