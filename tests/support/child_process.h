@@ -1,0 +1,129 @@
+#pragma once
+// Runs the real program as a child process for the tests that need it:
+// offscreen, in a main folder of the test's choosing, with its own runtime
+// folder. The harness's time-out is the hang guard; nothing here times out.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace tavrix::test {
+
+// A main folder `<root>/bin`-style: the program runs in `<root>/bin`.
+inline std::filesystem::path MakeMainFolder(const std::filesystem::path& root)
+{
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "Sys");
+    return root;
+}
+
+inline std::filesystem::path MakeRuntimeFolder(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+    return dir;
+}
+
+inline void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ChildProgram {
+public:
+    ChildProgram(const std::string& exe, const std::filesystem::path& mainFolder,
+                 const std::filesystem::path& runtimeFolder)
+    {
+        const std::string cwd = (mainFolder / "bin").string();
+        // Everything the child needs is made before the fork.
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+                env.push_back(entry);
+        }
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+        env.push_back("XDG_RUNTIME_DIR=" + runtimeFolder.string());
+        std::vector<char*> envp;
+        for (auto& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::string program = exe;
+        std::string unknown = "--unknown-argument";
+        char* argv[] = {program.data(), unknown.data(), nullptr};
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(cwd.c_str()) != 0)
+                _exit(126);
+            execve(program.c_str(), argv, envp.data());
+            _exit(127);
+        }
+    }
+    ~ChildProgram()
+    {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    void Signal(int signal) const { kill(pid_, signal); }
+
+    // The exit status, or -1 when ended by a signal.
+    int Wait()
+    {
+        if (!exited_) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            exited_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return status_;
+    }
+
+    bool Running()
+    {
+        if (exited_)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == 0)
+            return true;
+        exited_ = true;
+        status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    int status_ = -1;
+};
+
+// Polls until `done` holds; the harness's time-out bounds the wait.
+template <class Predicate>
+void WaitUntil(Predicate done)
+{
+    while (!done())
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+} // namespace tavrix::test
