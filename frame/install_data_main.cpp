@@ -1,0 +1,20 @@
+// Installs the shipped menu files and pictures into a system folder,
+// keeping every file already there:  tavrix_install_data <run>/Sys
+#include <cstdio>
+#include <string>
+
+#include "frame/shipped_data.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s SYSTEM-FOLDER\n", argv[0]);
+        return 2;
+    }
+    std::string error;
+    if (!InstallShippedData(argv[1], &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
