@@ -9,7 +9,8 @@
 
 // What the plan reads of the rest of the program, in one place: a snapshot
 // of the context's selected processor (model code, output resolution and
-// the outputs it places on the wall) and the resolution of a source.
+// the outputs it places on the wall), which the plan's callers read and hand
+// to it, and the resolution of a source.
 struct WallPlacement {
     int32_t processorId = -1;
     int32_t kind = 0;
@@ -21,6 +22,18 @@ struct WallPlacement {
     // The first cell, in (row, col) order, that holds the output.
     bool FindOutput(int32_t outputId, int32_t& row, int32_t& col) const;
 };
+
+// What a plan is handed of the selection: the selected processor and source
+// ids (-1 when none) and the selected processor's placement (null when none
+// is selected or the selected one does not exist).
+struct PlanSelection {
+    int32_t processorId = -1;
+    int32_t sigSrcId = -1;
+    std::shared_ptr<const WallPlacement> placement;
+};
+
+// The context's selection as it stands now.
+PlanSelection CurrentPlanSelection();
 
 // Null when no processor is selected or the selected one does not exist.
 // The same snapshot is handed out while the processor's kind, output and
