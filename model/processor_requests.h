@@ -1,0 +1,62 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/processor.h"
+
+class ProcessorJobs;
+class ProcessorLink;
+
+// The device requests of a processor: the command text of each, the models
+// that take it and its send path. Reads the records through its processor,
+// sends through its link, and waits through its jobs' pause, which a stop
+// cuts short.
+class ProcessorRequests {
+public:
+    ProcessorRequests(CQelProcessor& owner, ProcessorLink& link, ProcessorJobs& jobs);
+
+    int SetClock(int a, int b, int c, int d, int e, int f);
+    int SetFreeze(int on);
+    int LoadPreset(int preset);
+    int SetBackgroundColor(uint8_t red, uint8_t green, uint8_t blue);
+    int WriteBackgroundYuv(int board, uint8_t red, uint8_t green, uint8_t blue);
+    int EnableAllTime(int on);
+    int SendRawText(const std::string& text);
+    int LeaveDisplayMode();
+    int SendQuery(int code);
+    bool SetNetwork(const std::string& address, const std::string& port);
+    bool SetNetwork2(const std::string& address, const std::string& port);
+    bool SetSubnetMask(const std::string& mask);
+    bool SetSubnetMask2(const std::string& mask);
+    bool SetGateway(const std::string& gateway);
+    bool SetGateway2(const std::string& gateway);
+    bool SetSubnetMaskLong(const std::string& mask);
+    bool SetSubnetMaskLong2(const std::string& mask);
+    int SetOutputTiming(uint32_t resolutionId);
+    int SetTestPattern(uint32_t outputId, int pattern, uint32_t colour);
+    int ProgramEdid(uint32_t inputId, int choice);
+    bool SetInputRouting(uint32_t inputId, int choice);
+    bool SetPictureControl(uint32_t inputId, int control, int value);
+    int SetTimeOsd(const tagOSD_DATA_EX2_S& item);
+    int QueryStatus();
+    void RequestSlotDiscovery();
+    int QueueCommandList(const std::vector<std::string>& lines);
+    int SendOsdLines(IProgress* receiver, const std::vector<std::string>& lines, int group, uint32_t delayMs);
+    int SwitchDisplayMode(int mode, IProgress* receiver, bool abortOnFailure, const std::vector<std::string>& lines);
+    int ClearOutputWindows(int step, IProgress* receiver);
+
+private:
+    // A confirmed send that writes "***" before the text of a failed one.
+    bool SendLogged(const std::string& text);
+    // The "GP SOT" command of models 7 to 10; empty when none applies.
+    std::string OutputTimingCommand(uint32_t resolutionId) const;
+    bool SetAddressAndPort(const char* model6Address, const char* model6Port, const char* fpgaCommand,
+                           const std::string& address, const std::string& port);
+    bool SetAddressWord(const char* command, const std::string& text, size_t model6Fields, size_t fpgaFields);
+
+    CQelProcessor& owner_;
+    ProcessorLink& link_;
+    ProcessorJobs& jobs_;
+};
