@@ -1,8 +1,9 @@
 #include "dialogs/about_text.h"
 
 #include <QRegularExpression>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "context/context.h"
 #include "core/program_log.h"
@@ -50,16 +51,23 @@ bool WriteFirstStartAbout(const std::string& path)
 
 QString ReadAboutText(const std::string& path)
 {
-    // Only a regular file: a pipe of that name would block the opening.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return QString();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    // Opened as every file is: a pipe of that name never blocks the box.
+    const auto file = qz::vok::file_store::open_regular(path, O_RDONLY);
+    if (file.fd < 0)
         return QString();
     std::string bytes(abouttext::kMaxBytes + 1, '\0');
-    file.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(size_t(file.gcount()));
+    size_t done = 0;
+    for (ssize_t n = 0; done < bytes.size(); done += size_t(n)) {
+        n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            n = 0;
+            continue;
+        }
+        if (n <= 0)
+            break;
+    }
+    ::close(file.fd);
+    bytes.resize(done);
     if (bytes.size() > abouttext::kMaxBytes) {
         bytes.resize(abouttext::kMaxBytes);
         // A cut line could end inside a double-byte character.
