@@ -43,11 +43,12 @@ public:
     void CopyFrom(const CQelCyclePlan& other);
 
     // Write and read the ".cycle" file. A write error is logged (and Save
-    // is false). A file that cannot be read, or is damaged (not well-formed,
-    // another root or version, no Cycle or Plans, a number that is none),
-    // leaves no cells; a damaged one is kept as ".bad". Save leaves such a
-    // file as it is until the cycle plan changes, and writes nothing when
-    // nothing changed since the file was read or written.
+    // is false). A number that is none reads as a missing one. A file that
+    // cannot be read, or is damaged (not well-formed, another root or
+    // version, no Cycle or Plans), leaves no cells; a damaged one is kept
+    // as ".bad". Save leaves such a file as it is until the cycle plan
+    // changes, and writes nothing when nothing changed since the file was
+    // read or written.
     bool Save();
     void Load();
 

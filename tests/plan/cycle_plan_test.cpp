@@ -234,8 +234,6 @@ TEST_F(CyclePlans, DamagedCycleFilesAreKeptAndNeverRewrittenEmpty)
         "<Cycles version=\"V1\"><Cycle/><Plans/></Cycles>",
         "<CyclePlan version=\"V1\"><Plans><Plan name=\"p\"/></Plans></CyclePlan>",
         "<CyclePlan version=\"V1\"><Cycle numberofcycles=\"2\"/></CyclePlan>",
-        "<CyclePlan version=\"V1\"><Cycle numberofcycles=\"two\"/><Plans/></CyclePlan>",
-        "<CyclePlan version=\"V1\"><Cycle/><Plans><Plan name=\"p\" cyclesec=\"5s\"/></Plans></CyclePlan>",
         "<CyclePlan version=\"V1\"><Cycle/><Plans><Plan name=\"p&#1;\"/></Plans></CyclePlan>",
     };
     std::string list = Le32(0x8EB00001) + Le32(uint32_t(damaged.size()));
