@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "core/xml_reader.h"
+
 namespace pt = boost::property_tree;
 
 namespace xml {
@@ -50,62 +52,6 @@ uint64_t ReferenceValue(std::string_view text, size_t at)
     return value;
 }
 
-size_t LineOf(std::string_view text, size_t at)
-{
-    size_t line = 1;
-    for (size_t i = 0; i < at; ++i)
-        line += text[i] == '\n';
-    return line;
-}
-
-// Where an element opens more than `limit` levels deep, found as the reader
-// would find the tags (comments, CDATA, declarations and quoted attribute
-// values hold no tags); npos when none does. The reader recurses once a level, so
-// it must never see such a file.
-size_t FindTooDeep(std::string_view text, size_t limit)
-{
-    auto skipPast = [&text](size_t from, std::string_view end) {
-        const size_t at = text.find(end, from);
-        return at == std::string_view::npos ? text.size() : at + end.size();
-    };
-    size_t depth = 0;
-    for (size_t i = text.find('<'); i < text.size(); i = text.find('<', i)) {
-        const std::string_view rest = text.substr(i);
-        if (rest.starts_with("<!--")) {
-            i = skipPast(i + 4, "-->");
-        } else if (rest.starts_with("<![CDATA[")) {
-            i = skipPast(i + 9, "]]>");
-        } else if (rest.starts_with("<?")) {
-            i = skipPast(i + 2, "?>");
-        } else if (rest.starts_with("<!")) {
-            int brackets = 0; // a document type's internal subset
-            for (++i; i < text.size() && (text[i] != '>' || brackets > 0); ++i) {
-                if (text[i] == '[')
-                    ++brackets;
-                else if (text[i] == ']' && brackets > 0)
-                    --brackets;
-            }
-        } else if (rest.starts_with("</")) {
-            depth -= depth > 0;
-            i = skipPast(i + 2, ">");
-        } else {
-            const size_t open = i;
-            char quote = 0;
-            for (++i; i < text.size() && (quote || text[i] != '>'); ++i) {
-                if (quote ? text[i] == quote : text[i] == '"' || text[i] == '\'')
-                    quote = quote ? 0 : text[i];
-            }
-            if (i == text.size())
-                break;
-            if (depth + 1 > limit)
-                return open;
-            if (text[i - 1] != '/')
-                ++depth;
-        }
-    }
-    return std::string_view::npos;
-}
-
 void Strip(pt::ptree& node)
 {
     std::string& data = node.data();
@@ -136,16 +82,7 @@ void ReadTree(const std::string& text, pt::ptree& tree, int flags)
         throw FileError(std::string("a character XML cannot carry (") + (text[bad] == '&' ? "a reference" : code) +
                         ") at line " + std::to_string(LineOf(text, bad)));
     }
-    const size_t deep = FindTooDeep(text, kMaxDepth);
-    if (deep != std::string_view::npos)
-        throw FileError("elements nested deeper than " + std::to_string(kMaxDepth) + " levels at line " +
-                        std::to_string(LineOf(text, deep)));
-    try {
-        std::istringstream in(text);
-        pt::read_xml(in, tree, flags);
-    } catch (const pt::xml_parser_error& e) {
-        throw FileError("not well-formed XML: " + e.message() + " at line " + std::to_string(e.line()));
-    }
+    ParseTree(text, tree, flags, kMaxDepth);
 }
 
 std::string WriteTree(const pt::ptree& tree)

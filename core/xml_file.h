@@ -19,7 +19,9 @@ size_t FindForbiddenCharacter(std::string_view text);
 
 // The deepest nesting of elements a file may have. The program's files are
 // a few levels deep; the limit leaves room for any hand-made file while
-// keeping the reader's recursion a small part of any thread's stack.
+// keeping every walk over a tree read (copies, writers, menus, which
+// recurse) a small part of any thread's stack. The reader counts the
+// levels itself, so no text it reads can pass the limit.
 inline constexpr size_t kMaxDepth = 256;
 
 // Parses a file's text. Throws FileError when it is not well-formed, holds

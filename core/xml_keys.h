@@ -42,6 +42,14 @@ public:
         return value;
     }
 
+    // The attribute as a whole decimal number; nothing when it is missing
+    // or is no number.
+    std::optional<int64_t> Number(const char* attr) const
+    {
+        const auto text = Text(attr);
+        return text ? ParseAttributeInteger(*text) : std::nullopt;
+    }
+
     FileError NotANumber(const char* attr, const std::string& text) const
     {
         return FileError("the attribute \"" + std::string(attr) + "\" of <" + name_ + "> is not a number: \"" + text +
@@ -170,12 +178,13 @@ inline TextForm<ResolutionTriple> TripleForm(const char* fallback = "")
     return {TextToTriple, TripleToText, fallback};
 }
 
-// A 32-bit number where one missing or out of range reads as the fallback.
+// A 32-bit number where one missing, out of range or no number at all
+// reads as the fallback.
 struct LenientInt {
     int32_t fallback = 0;
     int32_t Read(const Element& e, const char* attr) const
     {
-        const auto value = e.Integer(attr);
+        const auto value = e.Number(attr);
         if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<int32_t>::max())
             return fallback;
         return int32_t(*value);

@@ -356,14 +356,31 @@ bool CQelCyclePlanMan::WriteList()
     return true;
 }
 
+// As the plan list: the cycle plans whose files are present, in name
+// order, rather than a list the next close would write empty.
+bool CQelCyclePlanMan::RebuildList()
+{
+    const std::vector<std::string> names = plan_store::NamesInFolder(kCycleExt);
+    if (names.empty())
+        return false;
+    for (const std::string& name : names)
+        Add(std::make_shared<CQelCyclePlan>(name));
+    plan_store::Report(ListPath() + ": the cycle plan list is missing; it is made again from the " +
+                       std::to_string(names.size()) + " cycle plan files of the plan folder, in name order");
+    for (const auto& p : plans_)
+        p->Load();
+    return true;
+}
+
 bool CQelCyclePlanMan::LoadList()
 {
     plans_.clear();
     listChanged_ = true;
     const std::string path = ListPath();
-    const std::optional<std::string> stored = plan_store::ReadStored(path, "cycle plan list");
+    bool unreadable = false;
+    const std::optional<std::string> stored = plan_store::ReadStored(path, "cycle plan list", &unreadable);
     if (!stored)
-        return false;
+        return !unreadable && RebuildList();
 
     Reader in(*stored);
     uint32_t magic = 0;

@@ -43,11 +43,12 @@ public:
     void CopyFrom(const CQelCyclePlan& other);
 
     // Write and read the ".cycle" file. A write error is logged (and Save
-    // is false). A file that cannot be read, or is damaged (not well-formed,
-    // another root or version, no Cycle or Plans, a number that is none),
-    // leaves no cells; a damaged one is kept as ".bad". Save leaves such a
-    // file as it is until the cycle plan changes, and writes nothing when
-    // nothing changed since the file was read or written.
+    // is false). A number that is none reads as a missing one. A file that
+    // cannot be read, or is damaged (not well-formed, another root or
+    // version, no Cycle or Plans), leaves no cells; a damaged one is kept
+    // as ".bad". Save leaves such a file as it is until the cycle plan
+    // changes, and writes nothing when nothing changed since the file was
+    // read or written.
     bool Save();
     void Load();
 
@@ -97,15 +98,18 @@ public:
     // not stop the others; the result is false and `unsaved` (when given)
     // names the cycle plans that were not saved.
     bool SaveList(std::vector<std::string>* unsaved = nullptr);
-    // The list, then every ".cycle". False when the list is missing or
-    // unusable; damaged lists keep what read and are kept as ".bad"; one
-    // that cannot be read is left as it is.
+    // The list, then every ".cycle". A missing list is made again from the
+    // ".cycle" files in the plan folder, in name order, and the operator
+    // told. False when there is no list to use; damaged lists keep what
+    // read and are kept as ".bad"; one that cannot be read is left as it
+    // is.
     bool LoadList();
 
     static std::string ListPath();
 
 private:
     bool WriteList();
+    bool RebuildList();
 
     std::vector<CyclePlanPtr> plans_;
     bool listChanged_ = true; // CyclePlanList.clt does not hold these names

@@ -114,11 +114,12 @@ const Key<CQelWatchWindow> kWatchWindowKeys[] = {
     Field("sigsrc", &CQelWatchWindow::cells, xml::kIntListForm),
 };
 
-// Ids written unsigned: "4294967295" is -1; one out of range is none.
+// Ids written unsigned: "4294967295" is -1; one out of range or no number
+// is none.
 struct Id {
     std::optional<int32_t> Read(const xml::Element& e, const char* attr) const
     {
-        const auto value = e.Integer(attr);
+        const auto value = e.Number(attr);
         if (!value || *value < std::numeric_limits<int32_t>::min() || *value > std::numeric_limits<uint32_t>::max())
             return std::nullopt;
         return int32_t(uint32_t(*value));

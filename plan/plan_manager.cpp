@@ -46,9 +46,10 @@ bool CQelPlanMan::LoadPlanList()
         listChanged_ = true;
     }
     const std::string path = PlanListPath();
-    const std::optional<std::string> stored = plan_store::ReadStored(path, "plan list");
+    bool unreadable = false;
+    const std::optional<std::string> stored = plan_store::ReadStored(path, "plan list", &unreadable);
     if (!stored)
-        return false;
+        return !unreadable && RebuildPlanList();
     const std::string& bytes = *stored;
 
     bool damaged = false;
@@ -82,6 +83,22 @@ bool CQelPlanMan::LoadPlanList()
     std::lock_guard<std::mutex> guard(mutex_);
     listChanged_ = damaged;
     return !savedNames_.empty();
+}
+
+// Without its list every plan file would stay on disk unoffered, and the
+// next close would write the list empty: the list is made again from the
+// plan files present, damaged ones included (their damage shows when they
+// are opened), and saved at the next close.
+bool CQelPlanMan::RebuildPlanList()
+{
+    const std::vector<std::string> names = plan_store::NamesInFolder(kPlanExt);
+    if (names.empty())
+        return false;
+    for (const std::string& name : names)
+        AddSavedName(name);
+    plan_store::Report(PlanListPath() + ": the plan list is missing; it is made again from the " +
+                       std::to_string(names.size()) + " plan files of the plan folder, in name order");
+    return true;
 }
 
 bool CQelPlanMan::SavePlanList()

@@ -22,9 +22,11 @@ public:
     CQelPlanMan& operator=(const CQelPlanMan&) = delete;
 
     // Replaces the saved names with PlanList.txt's: one name a line, CR LF
-    // or LF, blank lines skipped. False when the file is missing, empty or
-    // cannot be read; lines that cannot be names are skipped, logged, and
-    // the file kept as PlanList.txt.bad.
+    // or LF, blank lines skipped. A missing file is made again from the
+    // ".plan" files in the plan folder, in name order, and the operator
+    // told. False when no name comes of it or the file cannot be read;
+    // lines that cannot be names are skipped, logged, and the file kept as
+    // PlanList.txt.bad.
     bool LoadPlanList();
     // Writes the saved names, each ended by CR LF, unless PlanList.txt
     // already holds them (read or written since they last changed). False
@@ -78,6 +80,7 @@ public:
     static std::string PlanListPath();
 
 private:
+    bool RebuildPlanList();
     void AddLoaded(const PlanPtr& plan);
     void AddSavedName(const std::string& name);
     PlanPtr FindLoaded(const std::string& name) const;

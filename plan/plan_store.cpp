@@ -1,8 +1,10 @@
 #include "plan/plan_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,25 @@ bool IsSafeName(const std::string& name, std::string_view extension, std::string
 std::string PlanFolderPath(const std::string& fileName)
 {
     return qz::vok::path::GetPlanPath() + "/" + fileName;
+}
+
+std::vector<std::string> NamesInFolder(std::string_view extension)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(qz::vok::path::GetPlanPath(), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        std::error_code notRegular;
+        if (!file.ends_with(extension) || !it->is_regular_file(notRegular))
+            continue;
+        std::string name = file.substr(0, file.size() - extension.size());
+        if (IsSafeName(name, extension))
+            names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool RemoveIfPresent(const std::string& path, std::string& error)

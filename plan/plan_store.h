@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Names and files of the plan folder: which names may become file names,
 // and the few file operations the plan and cycle-plan stores share.
@@ -21,6 +22,10 @@ bool RemoveIfPresent(const std::string& path, std::string& error);
 
 // Moves `from` to `to`; a missing `from` is fine (`moved` false then).
 bool MoveIfPresent(const std::string& from, const std::string& to, bool& moved, std::string& error);
+
+// The safe names of the regular files "<name><extension>" in the plan
+// folder, in byte order: what a missing list file is made again from.
+std::vector<std::string> NamesInFolder(std::string_view extension);
 
 // A stored file, whole; nothing when it is missing or cannot be read. What
 // cannot be read is logged ("<path>: the <what> cannot be read ...") and

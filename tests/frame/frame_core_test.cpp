@@ -6,12 +6,16 @@
 #include <QImage>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
+#include <tuple>
 
 #include "context/context.h"
+#include "core/language_tr.h"
 #include "corlane/app_path.h"
+#include "dialogs/screen_power_file.h"
 #include "frame/caption_buttons.h"
 #include "frame/ctrl_bar_layout.h"
 #include "frame/heartbeat.h"
@@ -20,11 +24,14 @@
 #include "frame/source_drag.h"
 #include "frame/xml_menu.h"
 #include "model/processor.h"
+#include "model/processor_file.h"
 #include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "model/processor_records.h"
 #include "model/sig_src.h"
+#include "plan/cycle_plan.h"
 #include "plan/plan.h"
+#include "plan/plan_file.h"
 #include "plan/plan_manager.h"
 #include "platform/rect_math.h"
 #include "tests/model/link_fixture.h"
@@ -173,6 +180,44 @@ TEST(XmlMenu, ReadsItemsAsTheFileSaysAndFailsToAnEmptyBar)
 
     EXPECT_EQ(MainMenuPath(0), qz::vok::path::GetSysPath() + "/MainMenu.xml");
     EXPECT_EQ(MainMenuPath(1), qz::vok::path::GetSysPath() + "/MainMenu2.xml");
+    CQelContext::Destroy();
+}
+
+// Every XML file the program reads, nested past the limit behind a
+// declaration that opens a '[': damage for its depth, never a crash.
+TEST(XmlFiles, NestingPastTheLimitBehindAnyDeclarationIsDamage)
+{
+    const std::string language = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
+    const std::string cycle = CQelCyclePlan::FilePath("c");
+    std::string why;
+    ProcessorFileData processor;
+    ScreenPowerSettings screenPower;
+    CQelPlan plan;
+    // The root, the file the text goes to (none: the text is parsed), the reading.
+    const std::tuple<const char*, std::string, std::function<void(const std::string&)>> files[] = {
+        {"Menu", "", [](const std::string& text) { MenuFrom(text); }},
+        {"LanguageTr", language, [&](const std::string&) { qel::CLanguageTr().Load(1, language, &why); }},
+        {"Processor", "", [&](const std::string& text) { ParseProcessorFile(text, processor, why); }},
+        {"TVConfig", "", [&](const std::string& text) { ParseTvConfig(text, screenPower, why); }},
+        {"CyclePlan", cycle, [](const std::string&) { CQelCyclePlan("c").Load(); }},
+        {"Plan", "", [&](const std::string& text) { ParsePlanFileText(text, {}, plan, why); }},
+    };
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<a>";
+    for (const std::string declaration : {"<!x[>", "<!-x[>", "<![x[>", "<!DOCTYPEx[>"}) {
+        for (const auto& [root, path, read] : files) {
+            const std::string text = declaration + "<" + root + ">" + deep;
+            if (!path.empty())
+                WriteText(path, text);
+            why.clear();
+            testing::internal::CaptureStderr();
+            read(text);
+            EXPECT_NE((why + testing::internal::GetCapturedStderr()).find("nested deeper than 256 levels"),
+                      std::string::npos)
+                << root << " behind " << declaration;
+        }
+    }
     CQelContext::Destroy();
 }
 

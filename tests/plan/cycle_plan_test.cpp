@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sys/stat.h>
+#include <tuple>
 
 #include "context/context.h"
 #include "plan_files_support.h"
@@ -234,8 +236,6 @@ TEST_F(CyclePlans, DamagedCycleFilesAreKeptAndNeverRewrittenEmpty)
         "<Cycles version=\"V1\"><Cycle/><Plans/></Cycles>",
         "<CyclePlan version=\"V1\"><Plans><Plan name=\"p\"/></Plans></CyclePlan>",
         "<CyclePlan version=\"V1\"><Cycle numberofcycles=\"2\"/></CyclePlan>",
-        "<CyclePlan version=\"V1\"><Cycle numberofcycles=\"two\"/><Plans/></CyclePlan>",
-        "<CyclePlan version=\"V1\"><Cycle/><Plans><Plan name=\"p\" cyclesec=\"5s\"/></Plans></CyclePlan>",
         "<CyclePlan version=\"V1\"><Cycle/><Plans><Plan name=\"p&#1;\"/></Plans></CyclePlan>",
     };
     std::string list = Le32(0x8EB00001) + Le32(uint32_t(damaged.size()));
@@ -305,6 +305,46 @@ TEST_F(CyclePlans, ClosingWritesOnlyWhatChanged)
     EXPECT_EQ(Cells(*again.Find("edited")), (Names{"p", "q"}));
     EXPECT_EQ(Cells(*again.Find("now renamed")), Names{"p"});
     EXPECT_EQ(again.Find("renamed"), nullptr);
+}
+
+TEST_F(CyclePlans, MissingListsAreMadeAgainFromTheFilesInNameOrder)
+{
+    Make("b", {"p"});
+    Make("a", {"q"});
+    ASSERT_TRUE(cycles->SaveList());
+    // Damaged files are listed too; their damage shows when they are read.
+    WriteText(InPlanFolder("damaged.plan"), "<Plan");
+    WriteText(CQelCyclePlan::FilePath("c"), "<CyclePlan");
+    WriteText(InPlanFolder("x.plan.bad"), "");
+    fs::create_directories(InPlanFolder("folder.plan"));
+    const std::tuple<std::string, std::function<Names()>, Names> cases[] = {
+        {CQelPlanMan::PlanListPath(),
+         [] {
+             CQelPlanMan fresh;
+             fresh.LoadPlanList();
+             fresh.SavePlanList(); // as at close
+             return fresh.GetSavedNames();
+         },
+         {"damaged", "p", "q", "r", "方案一"}},
+        {CQelCyclePlanMan::ListPath(),
+         [] {
+             CQelCyclePlanMan fresh;
+             fresh.LoadList();
+             fresh.SaveList();
+             Names names;
+             for (const auto& p : fresh.GetPlans())
+                 names.push_back(p->GetName() + std::to_string(p->GetCells().size()));
+             return names;
+         },
+         {"a1", "b1", "c0"}},
+    };
+    for (const auto& [list, load, names] : cases) {
+        fs::remove(list);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load(), names);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("tavrix: " + list + ": the ", 0), 0u) << list;
+        EXPECT_EQ(load(), names); // from the list written
+    }
 }
 
 TEST(PlanContext, OwnsOneOfEachManagerUntilDestroyed)

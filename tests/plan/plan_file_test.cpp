@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "plan_files_support.h"
 
 #include "context/context.h"
+#include "plan/plan_file.h"
 
 namespace {
 
@@ -183,7 +187,6 @@ TEST_F(PlanFile, BadFilesLoadNothingAndStayUntouched)
         "",
         replace("<Plan ", "<Plans "),
         replace("col=\"2\" row=\"1\"", "col=\"2\" row=\"one\""),
-        replace("type=\"1\"", "type=\"1x\""),
         replace("version=\"V1\"", "version=\"V1&#0;\""),
         replace("version=\"V1\"", "version=\"V1\x1B\""),
     };
@@ -207,6 +210,39 @@ TEST_F(PlanFile, BadFilesLoadNothingAndStayUntouched)
     CQelPlanMan::PlanPtr plan;
     EXPECT_FALSE(man->LoadPlanFile("missing", plan));
     EXPECT_TRUE(man->GetLoadedPlans().empty());
+}
+
+TEST_F(PlanFile, IntegersThatAreNoNumbersTakeTheirDefaults)
+{
+    using Value = std::function<int64_t(const CQelPlan&)>;
+    const std::tuple<std::string, std::string, Value, int64_t> cases[] = {
+        {"type=\"1\"", "type=\"x1\"", [](const CQelPlan& p) { return p.GetType(); }, 0},
+        {"cellcol=\"2\"", "cellcol=\"\"", [](const CQelPlan& p) { return p.GetCellCols(); }, 0},
+        {"sigsrc=\"4\"", "sigsrc=\"4\" status=\"x1\"", [](const CQelPlan& p) { return p.GetWindowAt(1)->status; }, 0},
+        {"group=\"2\"", "group=\"2x\"", [](const CQelPlan& p) { return p.GetWindowAt(1)->group; }, 0},
+        {"row=\"2\" col=\"2\" sigsrc=\"1,2,3\"/>", "row=\"x\" col=\"2\" sigsrc=\"1,2,3\"/>",
+         [](const CQelPlan& p) { return p.GetWatchWindows().at(0)->row; }, 1},
+        {"out=\"10900\" in=\"7\"", "out=\"x\" in=\"7\"", [](const CQelPlan& p) { return p.GetSwitchMap().at(10900); },
+         5},
+    };
+    for (const auto& [from, to, value, expected] : cases) {
+        std::string text = Golden("reading_rules.plan");
+        ASSERT_NE(text.find(from), std::string::npos) << from;
+        CQelPlan plan;
+        plan.SetName("p");
+        std::string reason;
+        ASSERT_TRUE(ParsePlanFileText(text.replace(text.find(from), from.size(), to), {}, plan, reason)) << reason;
+        EXPECT_EQ(value(plan), expected) << to;
+    }
+    WriteText(CQelCyclePlan::FilePath("c"),
+              "<CyclePlan version=\"V1\"><Cycle numberofcycles=\"two\"/><Plans>"
+              "<Plan name=\"p\" cyclesec=\"5s\"/><Plan name=\"q\" cyclesec=\"\"/></Plans></CyclePlan>");
+    CQelCyclePlan cycle("c");
+    cycle.Load();
+    EXPECT_EQ(cycle.GetNumberOfCycles(), -1);
+    ASSERT_EQ(cycle.GetCells().size(), 2u);
+    EXPECT_EQ(cycle.GetCells()[0]->seconds + cycle.GetCells()[1]->seconds, 0);
+    EXPECT_FALSE(fs::exists(CQelCyclePlan::FilePath("c") + ".bad"));
 }
 
 TEST_F(PlanFile, OsdRecordsHaveTheStoredLayout)

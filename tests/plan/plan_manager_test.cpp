@@ -93,8 +93,8 @@ TEST_F(PlanManager, PlanListIsOneGb2312NameALine)
     WriteText(CQelPlanMan::PlanListPath(), "");
     EXPECT_FALSE(man->LoadPlanList());
     fs::remove(CQelPlanMan::PlanListPath());
-    EXPECT_FALSE(man->LoadPlanList());
-    EXPECT_TRUE(man->GetSavedNames().empty());
+    EXPECT_TRUE(man->LoadPlanList()); // made again from the plan files
+    EXPECT_EQ(man->GetSavedNames(), both);
 
     // Lines that cannot be names are skipped and the file kept aside; an
     // operator at a terminal hears of it even with the log off.
