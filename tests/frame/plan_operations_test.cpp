@@ -287,6 +287,7 @@ TEST_F(PlanFrame, StandardOutputPlanComesOnlyFromAWallPlan)
     EXPECT_EQ(TabTexts().back(), "新建方案_2");
 
     source->SetType(0);
+    EXPECT_TRUE(derivedView->GetPlan()->IsDirty());
     EXPECT_FALSE(viewDialogs().NewPlanFromView(source));
     EXPECT_EQ(frame->ViewCounter(), views + 1);
 }
