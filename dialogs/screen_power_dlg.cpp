@@ -26,6 +26,7 @@ constexpr int kMinBaud = 1;
 constexpr char kCommandTooLong[] = "命令过长，最多255个字符！";
 constexpr char kCommandNotHex[] = "命令格式错误，请输入以空格分隔的十六进制字节，如：D5 11 FF 10 01 AA";
 constexpr char kBadAddress[] = "请输入有效的IP地址！";
+constexpr char kNotSaved[] = "屏幕设置未能保存到 TVConfig.pro，请重试！";
 constexpr char kFallbackPort[] = "COM1";
 
 const char* DetailCaption(int mode)
@@ -202,6 +203,10 @@ void CDlgScreenConfig::OnOK()
     m_nSpare = 0;
     m_settings.openCmd = openCmd;
     m_settings.closeCmd = closeCmd;
+    if (m_pSystem && !m_pSystem->SaveSettings(m_settings)) {
+        ui::inform(this, Tr(kNotSaved));
+        return;
+    }
     accept();
 }
 
@@ -211,10 +216,9 @@ bool RunScreenConfig(CLargeScreenSystem& system, QWidget* parent)
         ui::inform(parent, QString::fromStdString(system.FileNotice()));
     CDlgScreenConfig dlg(parent);
     dlg.m_settings = system.Settings();
+    dlg.m_pSystem = &system;
     if (dlg.DoModal() != QDialog::Accepted)
         return false;
-    system.SetSettings(dlg.m_settings);
     system.SetTV(CreateTVByModel(dlg.m_settings.model));
-    system.SaveConfig();
     return true;
 }

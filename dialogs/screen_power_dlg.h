@@ -20,6 +20,9 @@ public:
     // and its list pass through unchanged.
     ScreenPowerSettings m_settings;
     int m_nSpare = 0;
+    // When set, OK stores the values in it and TVConfig.pro, and stays open
+    // when the file cannot be written.
+    CLargeScreenSystem* m_pSystem = nullptr;
 
     QComboBox* ModeList() const { return mode_; }
     QComboBox* PortList() const { return ports_; }
@@ -63,6 +66,7 @@ private:
 };
 
 // The frame's screen configuration command: runs the dialog over the
-// current settings and, on OK, takes its values, installs a controller for
-// the chosen model and saves the file. True when the operator confirmed.
+// current settings; its OK takes the values and saves the file, then a
+// controller for the chosen model is installed. True when the operator
+// confirmed.
 bool RunScreenConfig(CLargeScreenSystem& system, QWidget* parent = nullptr);

@@ -56,6 +56,16 @@ bool CLargeScreenSystem::SaveConfig()
     return false;
 }
 
+bool CLargeScreenSystem::SaveSettings(const ScreenPowerSettings& settings)
+{
+    const ScreenPowerSettings previous = settings_;
+    SetSettings(settings);
+    if (SaveConfig())
+        return true;
+    settings_ = previous;
+    return false;
+}
+
 void CLargeScreenSystem::SetTV(ITV* tv)
 {
     tv_ = std::shared_ptr<ITV>(tv, &ReleaseTV);

@@ -17,6 +17,9 @@ public:
     bool LoadConfig();
     // Replaces TVConfig.pro; false when it could not be written (logged).
     bool SaveConfig();
+    // Takes the settings, as SetSettings does, when TVConfig.pro takes them;
+    // false, with the settings as they were, when it could not be written.
+    bool SaveSettings(const ScreenPowerSettings& settings);
     // What the operator must hear before the settings dialog opens: the
     // file was found damaged, and where it was kept. Empty when all is well.
     const std::string& FileNotice() const { return notice_; }

@@ -319,16 +319,21 @@ void CMainFrame::OnTimer()
     if (TerminationRequested()) {
         // A close from inside a popup's or a dialog's own loop would pull
         // the views from under their callers: end those first and close at
-        // a later tick, once their loops have returned.
+        // a later tick, once their loops have returned. A question of the
+        // close itself ends the same way, and the close goes on unasked.
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || popupDepth_ > 0) {
             ui::modalHost().cancelPopup();
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
             return;
         }
-        close();
+        if (!closing_)
+            close();
         return;
     }
+    // Nothing reaches the UI once the close has begun.
+    if (closing_)
+        return;
     if (pollGate_.ShouldPoll(TickCount()))
         PollProcessors();
     PumpEvents();
@@ -745,18 +750,20 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     if (!closing_) {
         closing_ = true;
-        // Nothing reaches the UI once the close has begun.
-        timer_.stop();
+        // The timer runs on only to end the close's questions when a
+        // termination signal comes.
         qApp->removeEventFilter(this);
         if (ctrlBar_)
             ctrlBar_->HideFloatWnd();
+        // A signal asks nobody: the close handler saves every modified plan.
         if (container_)
-            container_->CloseAll();
+            container_->CloseAll(&TerminationRequested);
         // The views save their settings as they go, before the close
         // handler writes the settings file.
         CViewManager::get_instance().DestroyViews();
         if (onClose_)
             onClose_();
+        timer_.stop();
     }
     event->accept();
 }

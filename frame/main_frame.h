@@ -25,9 +25,10 @@ class IViewDialogs;
 // menu read from MainMenu.xml, the control bar docked left, and the view
 // container with the first views. Its 50 ms heartbeat polls the
 // processors' status every 200 ms, delivers the events worker threads
-// posted, turns a termination signal into an ordinary close and answers
-// another copy's raise request. Closing stops the heartbeat first, asks
-// about unsaved plans, lets the views go, then runs the close handler.
+// posted, turns a termination signal into a close and answers another
+// copy's raise request. Closing stops the heartbeat's work first, asks
+// about unsaved plans (a signal's close asks nothing), lets the views go,
+// then runs the close handler.
 class CMainFrame : public QMainWindow, public IScreenPowerFrame {
     Q_OBJECT
 public:

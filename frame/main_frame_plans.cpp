@@ -132,6 +132,8 @@ void CMainFrame::NewPlan()
     const bool wall = GetAppType() == 1;
     if (!wall)
         plan->SetType(2);
+    // The operator's own plan, windows or none: kept until first saved.
+    plan->SetDirty(true);
     ShowPlanView(plan, wall ? kViewWall : kViewSwitch);
 }
 

@@ -19,7 +19,8 @@
 
 namespace {
 constexpr int kCaptionStyle = 3;
-}
+constexpr char kFilesNotSaved[] = "以下文件未能保存：";
+} // namespace
 
 CTavrixApp::CTavrixApp(std::string lockDir) : bootstrap_(std::move(lockDir)) {}
 
@@ -38,7 +39,7 @@ bool CTavrixApp::InitInstance()
     g_CaptionStyle = kCaptionStyle;
     InitUiResourceCache();
 
-    frame_ = std::make_unique<CMainFrame>([this] { bootstrap_.Close(); }, &bootstrap_.Instance());
+    frame_ = std::make_unique<CMainFrame>([this] { OnFrameClose(); }, &bootstrap_.Instance());
     if (!frame_->IsCreated()) {
         PrintNotice("the main window could not be made");
         return false;
@@ -66,6 +67,17 @@ bool CTavrixApp::InitInstance()
         });
     }
     return true;
+}
+
+void CTavrixApp::OnFrameClose()
+{
+    bootstrap_.Close();
+    if (TerminationRequested() || bootstrap_.UnsavedFiles().empty())
+        return;
+    QString text = Tr(kFilesNotSaved);
+    for (const std::string& path : bootstrap_.UnsavedFiles())
+        text += QStringLiteral("\n") + QString::fromStdString(path);
+    ui::inform(frame_.get(), text);
 }
 
 void CTavrixApp::ExitInstance()

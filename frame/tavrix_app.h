@@ -25,6 +25,11 @@ public:
     CTavrixBootstrap& Bootstrap() { return bootstrap_; }
 
 private:
+    // The window's close handler: the bootstrap's close, then the files it
+    // could not save named to the operator (a signal's close tells only
+    // stderr and the exit status: nobody may be at the desktop).
+    void OnFrameClose();
+
     CTavrixBootstrap bootstrap_;
     std::unique_ptr<CMainFrame> frame_;
     bool exited_ = false;

@@ -38,6 +38,11 @@ std::string CQelPlanMan::PlanListPath()
     return plan_store::PlanFolderPath(kListFile);
 }
 
+std::string CQelPlanMan::PlanFilePath(const std::string& name)
+{
+    return plan_store::PlanFolderPath(name + kPlanExt);
+}
+
 bool CQelPlanMan::LoadPlanList()
 {
     {
@@ -194,6 +199,7 @@ bool CQelPlanMan::NewPlan(PlanPtr& plan, const PlanPtr& source)
     if (!derived)
         return false;
     derived->SetName(name);
+    derived->SetDirty(true);
     AddLoaded(derived);
     derived->AddHistory(kActNewPlan);
     plan = derived;

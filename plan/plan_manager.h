@@ -40,7 +40,8 @@ public:
     // file is not read. False for an unsafe name.
     bool OpenPlan(const std::string& name, PlanPtr& plan);
     // A plan derived from `source` for the selected processor, named
-    // "<新建方案>_N" with the first free N. Not saved.
+    // "<新建方案>_N" with the first free N. Not saved: it counts as modified
+    // until it is.
     bool NewPlan(PlanPtr& plan, const PlanPtr& source);
     // The loaded plan of that name, or the saved one read from its files
     // (history "打开方案"). A file that cannot be read leaves nothing loaded.
@@ -78,6 +79,8 @@ public:
     std::vector<PlanPtr> GetLoadedPlans() const;
 
     static std::string PlanListPath();
+    // Where the plan of that name has its ".plan" file.
+    static std::string PlanFilePath(const std::string& name);
 
 private:
     bool RebuildPlanList();

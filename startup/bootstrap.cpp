@@ -1,5 +1,6 @@
 #include "startup/bootstrap.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -142,22 +143,33 @@ void CTavrixBootstrap::LoadPlanLists()
     CQelContext::GetCyclePlanMan()->LoadList();
 }
 
+// Asked about or not (a signal asks nobody), a modified plan is the
+// operator's work: it is kept.
+void CTavrixBootstrap::SaveModifiedPlans()
+{
+    const auto plans = CQelContext::GetPlanMan();
+    for (const auto& plan : plans->GetLoadedPlans())
+        if (plan->IsDirty() && !plans->SavePlanFile(plan))
+            ReportSaveFailure("plan \"" + plan->GetName() + "\"", CQelPlanMan::PlanFilePath(plan->GetName()));
+}
+
 void CTavrixBootstrap::SavePlanLists()
 {
     if (!CQelContext::GetPlanMan()->SavePlanList())
-        ReportSaveFailure("PlanList.txt");
+        ReportSaveFailure("PlanList.txt", CQelPlanMan::PlanListPath());
     std::vector<std::string> unsaved;
     if (!CQelContext::GetCyclePlanMan()->SaveList(&unsaved)) {
         if (unsaved.empty())
-            ReportSaveFailure("CyclePlanList.clt");
+            ReportSaveFailure("CyclePlanList.clt", CQelCyclePlanMan::ListPath());
         for (const auto& name : unsaved)
-            ReportSaveFailure("cycle plan \"" + name + "\"");
+            ReportSaveFailure("cycle plan \"" + name + "\"", CQelCyclePlan::FilePath(name));
     }
 }
 
-void CTavrixBootstrap::ReportSaveFailure(const std::string& what)
+void CTavrixBootstrap::ReportSaveFailure(const std::string& what, const std::string& path)
 {
-    saveFailed_ = true;
+    if (std::find(unsavedFiles_.begin(), unsavedFiles_.end(), path) == unsavedFiles_.end())
+        unsavedFiles_.push_back(path);
     const std::string text = "close: cannot save " + what;
     PrintNotice(text);
     CQelContext::GetLog()->error("%s", text.c_str());
@@ -177,15 +189,18 @@ void CTavrixBootstrap::Close()
         processor->link().StopSender();
     CNetManager::get_instance().CloseAll();
 
+    SaveModifiedPlans();
     SavePlanLists();
     for (const auto& processor : processors)
         if (!processor->SavePro())
-            ReportSaveFailure("the file of processor " + std::to_string(processor->GetId()));
+            ReportSaveFailure("the file of processor " + std::to_string(processor->GetId()),
+                              CQelProcessor::ProFilePath());
     CQelConfig& config = CQelConfig::get_instance();
+    const std::string sys = qz::vok::path::GetSysPath();
     if (!config.SaveMain())
-        ReportSaveFailure("Main.ini");
+        ReportSaveFailure("Main.ini", sys + "/Main.ini");
     if (!config.SaveView())
-        ReportSaveFailure("MultiScreenView.ini");
+        ReportSaveFailure("MultiScreenView.ini", sys + "/MultiScreenView.ini");
 }
 
 void CTavrixBootstrap::Shutdown()

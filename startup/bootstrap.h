@@ -33,14 +33,17 @@ public:
     CSingleInstance& Instance() { return *instance_; }
 
     // The close handler's work, done once: stop jobs and paced senders
-    // (queued commands are dropped), close the links, then save the plan
-    // list, the cycle plans, every processor file, Main.ini and
-    // MultiScreenView.ini. A file that cannot be written is logged and
-    // printed, and the close goes on.
+    // (queued commands are dropped), close the links, then save every
+    // modified plan still loaded (the window has asked about those it
+    // showed), the plan list, the cycle plans, every processor file,
+    // Main.ini and MultiScreenView.ini. A file that cannot be written is
+    // logged and printed, and the close goes on.
     void Close();
     // Whether the close could not save some file: the program's exit status
     // tells it.
-    bool SaveFailed() const { return saveFailed_; }
+    bool SaveFailed() const { return !unsavedFiles_.empty(); }
+    // The paths of the files the close could not save, each once.
+    const std::vector<std::string>& UnsavedFiles() const { return unsavedFiles_; }
 
     // Closes when that has not happened, then releases the process-wide
     // objects in the reverse order of their making. Once.
@@ -50,13 +53,14 @@ private:
     void StopJobs();
     void TellOfProcessorFile();
     void LoadPlanLists();
+    void SaveModifiedPlans();
     void SavePlanLists();
-    void ReportSaveFailure(const std::string& what);
+    void ReportSaveFailure(const std::string& what, const std::string& path);
 
     std::unique_ptr<CSingleInstance> instance_;
     std::vector<std::string> messages_;
     bool started_ = false;
     bool closed_ = false;
     bool shutDown_ = false;
-    bool saveFailed_ = false;
+    std::vector<std::string> unsavedFiles_;
 };

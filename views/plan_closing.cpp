@@ -44,3 +44,21 @@ void DisposeClosingPlan(CQelPlanMan& manager, const std::shared_ptr<CQelPlan>& p
     case ClosingPlanStep::Keep: break;
     }
 }
+
+void ResolvePlansAtClose(CQelPlanMan& manager, const std::vector<std::shared_ptr<CQelPlan>>& plans,
+                         const PlanPrompts& prompts, const std::function<bool()>& unattended)
+{
+    const auto signalled = [&] { return unattended && unattended(); };
+    for (const auto& plan : plans) {
+        if (!plan || !plan->IsDirty())
+            continue;
+        if (signalled())
+            return;
+        const bool keep = prompts.askYesNo && prompts.askYesNo(UnsavedPlanQuestion(plan->GetName()));
+        // A question a signal ended was never answered.
+        if (signalled())
+            return;
+        if (!keep)
+            manager.RemovePlanFromList(plan);
+    }
+}

@@ -158,16 +158,13 @@ void CViewTabContainer::SaveModifiedPlans()
     }
 }
 
-void CViewTabContainer::CloseAll()
+void CViewTabContainer::CloseAll(const std::function<bool()>& unattended)
 {
-    const auto manager = CQelContext::GetPlanMan();
-    // A prompt's nested loop may run the strip; walk a copy.
-    const auto views = m_views;
-    for (const auto& [id, view] : views) {
-        const auto plan = PlanOfView(view);
-        if (plan && plan->IsDirty())
-            ResolveUnsavedPlan(*manager, plan, ModalPlanPrompts(this));
-    }
+    // A prompt's nested loop may run the strip: the plans are taken first.
+    std::vector<std::shared_ptr<CQelPlan>> plans;
+    for (const auto& [id, view] : m_views)
+        plans.push_back(PlanOfView(view));
+    ResolvePlansAtClose(*CQelContext::GetPlanMan(), plans, ModalPlanPrompts(this), unattended);
 }
 
 QWidget* CViewTabContainer::SetWndParent(QWidget* wnd, QWidget* newParent)

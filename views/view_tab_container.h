@@ -7,6 +7,7 @@
 // plan; closing a tab, and closing the program, ask about unsaved plans.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,9 +49,11 @@ public:
     void SetTabText(unsigned id, const QString& text);
     // Saves every modified plan of a tab without asking.
     void SaveModifiedPlans();
-    // Asks about every modified plan, in tab-id order: yes saves it, no
-    // drops it from the loaded plans. Closes nothing.
-    void CloseAll();
+    // The program's close: asks about every modified plan, in tab-id order;
+    // yes leaves it loaded for the close to save, no drops it from the
+    // loaded plans. Once `unattended` holds it asks no more (see
+    // ResolvePlansAtClose). Closes nothing.
+    void CloseAll(const std::function<bool()>& unattended = {});
     // Moves wnd under newParent (top level when null), keeping it shown
     // when it was; the previous parent.
     static QWidget* SetWndParent(QWidget* wnd, QWidget* newParent);

@@ -159,6 +159,11 @@ TEST_F(ScreenConfig, ShowsTheStoredSettingsAndStoresWhatOkTakes)
 
         Type(d->PortEdit(), "7000");
         Type(d->IpEdit(), "127.0.0.1");
+        fs::create_directories(TvConfigPath() + "/x"); // cannot be written: told, nothing taken
+        ClickTold(d->OkButton());
+        EXPECT_EQ(LastTold(), QStringLiteral("屏幕设置未能保存到 TVConfig.pro，请重试！"));
+        EXPECT_TRUE(dialog.isVisible() && system.Settings() == Stored(port));
+        fs::remove_all(TvConfigPath());
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
         return dialog.result();
     });

@@ -1,16 +1,19 @@
 // The frame's plan operations on the running window: new plans with their
 // layouts, opening, renaming, deleting and saving plans under new names.
 #include <QDialog>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include "context/context.h"
 #include "frame/command_ids.h"
 #include "frame/main_frame.h"
 #include "frame/plan_layout.h"
+#include "frame/tavrix_app.h"
 #include "model/processor.h"
 #include "plan/cycle_plan.h"
 #include "plan/plan.h"
 #include "plan/plan_manager.h"
+#include "startup/termination_signals.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/frame/plan_frame_fixture.h"
 #include "tests/support/test_files.h"
@@ -284,9 +287,43 @@ TEST_F(PlanFrame, StandardOutputPlanComesOnlyFromAWallPlan)
     EXPECT_NE(derivedView, view);
     EXPECT_EQ(derivedView->GetPlan()->GetName(), "新建方案_2");
     EXPECT_EQ(derivedView->GetPlan()->GetWindowCount(), 4);
+    EXPECT_TRUE(derivedView->GetPlan()->IsDirty());
     EXPECT_EQ(TabTexts().back(), "新建方案_2");
 
     source->SetType(0);
     EXPECT_FALSE(viewDialogs().NewPlanFromView(source));
     EXPECT_EQ(frame->ViewCounter(), views + 1);
+}
+
+TEST_F(PlanFrame, CloseKeepsThePlansTheOperatorMadeAndNamesFilesItCouldNotSave)
+{
+    const std::tuple<const char*, int, bool> cases[] = {{"1 x 2 布局", 0, false},      {"空布局方案", SIGINT, false},
+                                                        {"1 x 2 布局", SIGTERM, true}, {"1 x 2 布局", 0, true},
+                                                        {nullptr, 0, false},           {nullptr, SIGTERM, false}};
+    fs::create_directories(qz::vok::path::GetHardwarePath());
+    ASSERT_TRUE(AddProcessor(3, 2)->SavePro());
+    CQelContext::Destroy();
+    InstallTerminationHandlers();
+    for (int made = 0; const auto& [layout, signal, blocked] : cases) {
+        CTavrixApp app(fs::current_path().string());
+        ASSERT_TRUE(app.InitInstance());
+        if (layout) {
+            AnswerNewPlan(QString::number(++made), layout);
+            app.MainFrame()->NewPlan();
+        }
+        const std::string name = app.MainFrame()->ActiveWallView()->GetPlan()->GetName();
+        if (blocked)
+            fs::create_directories(CQelPlanMan::PlanFilePath(name) + "/x");
+        const bool asked = layout && !signal;
+        if (asked)
+            modal().answerYesNo(true);
+        if (asked && blocked)
+            modal().expectInform();
+        signal ? void(std::raise(signal)) : void(app.MainFrame()->OnCommand(cmd::kExit));
+        ASSERT_TRUE(tavrix::test::pumpUntil([&] { return !app.MainFrame()->isVisible(); }));
+        ClearTerminationRequest();
+        EXPECT_EQ(LastPrompt().contains(QString::fromStdString(CQelPlanMan::PlanFilePath(name))), asked && blocked);
+        EXPECT_EQ(app.Bootstrap().SaveFailed(), blocked);
+        EXPECT_EQ(CQelPlanMan::PlanNameInList(CQelContext::GetPlanMan()->GetSavedNames(), name), layout && !blocked);
+    }
 }

@@ -238,6 +238,10 @@ TEST_F(TabContainer, CloseAllAsksInIdOrderAndNoLeavesTheFilesAlone)
     saved->SetDirty(true);
     fresh->SetDirty(true);
 
+    modal().answerYesNo(false); // a signal ends the question: no answer, nothing dropped
+    container->CloseAll([checks = 0]() mutable { return ++checks > 1; });
+    EXPECT_TRUE(Loaded(fresh));
+    modal().reset();
     modal().answerYesNo(false);
     modal().answerYesNo(false);
     container->CloseAll();
@@ -276,7 +280,6 @@ TEST_F(TabContainer, SavesModifiedPlansAndTellsWhenSavingFails)
     modal().expectInform();
     container->SaveModifiedPlans();
     modal().answerYesNo(true);
-    modal().expectInform();
     container->CloseAll();
     modal().answerYesNo(true);
     modal().expectInform();
@@ -284,7 +287,7 @@ TEST_F(TabContainer, SavesModifiedPlansAndTellsWhenSavingFails)
     int failures = 0;
     for (const Prompt& p : modal().prompts())
         failures += p.kind == Prompt::Inform && p.text == QString::fromUtf8("方案保存失败，请重试!");
-    EXPECT_EQ(failures, 3);
+    EXPECT_EQ(failures, 2);
     EXPECT_TRUE(dirty->IsDirty());
     EXPECT_TRUE(Loaded(dirty));
     EXPECT_EQ(Plans()->GetSavedNames(), std::vector<std::string>{"方案一"});
