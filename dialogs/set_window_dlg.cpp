@@ -4,6 +4,7 @@
 #include "dialogs/field_check.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/notify.h"
+#include "uikit/digit_filter.h"
 #include "uikit/movable_wnd.h"
 #include "uikit/window_helpers.h"
 
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <limits>
 
@@ -54,8 +54,6 @@ CSetWindowDlg::CSetWindowDlg(QWidget* parent) : CModalDialog(parent)
     auto* crop = new QGroupBox(this);
     crop->setObjectName(QStringLiteral("1022"));
     crop->setGeometry(10, 113, 255, 95);
-    const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    const auto signedDigits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this);
     for (int f = 0; f < kFieldCount; ++f) {
         QGroupBox* group = f < kCropLeft ? position : crop;
         const int x = 12 + kFieldColumn[f] * 122;
@@ -66,7 +64,7 @@ CSetWindowDlg::CSetWindowDlg(QWidget* parent) : CModalDialog(parent)
         auto* edit = new QLineEdit(group);
         edit->setObjectName(QString::number(kFieldIds[f]));
         edit->setGeometry(x + 38, y, kFieldWidth, kRowHeight);
-        edit->setValidator(f < kCropLeft ? digits : signedDigits);
+        FilterDigits(edit, f >= kCropLeft);
         edits_[f] = edit;
     }
     MakeOkCancel();
@@ -101,13 +99,9 @@ std::optional<WindowRectValues> CSetWindowDlg::ReadFields()
 {
     int64_t position[4] = {};
     for (int f = kLeft; f <= kBottom; ++f) {
-        const auto value = ParseIntField(edits_[f]->text(), 0, kMaxPosition);
-        if (!value) {
-            ui::inform(this, RangeMessage(0, kMaxPosition));
-            edits_[f]->setFocus();
-            edits_[f]->selectAll();
+        const auto value = TakeNumberField(this, edits_[f], 0, kMaxPosition);
+        if (!value)
             return std::nullopt;
-        }
         position[f] = *value;
     }
     WindowRectValues v;
