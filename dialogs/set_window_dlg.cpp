@@ -85,6 +85,10 @@ void CSetWindowDlg::OnInitDialog()
         findChild<QLabel*>(QStringLiteral("label%1").arg(f))->setText(Tr(kFieldLabels[f]) + QStringLiteral(" :"));
     preview_->setText(Tr("预览"));
     ShowValues(m_values);
+    const int64_t openingEnd[2] = {m_values.wallRight, m_values.wallBottom};
+    const int64_t wall[2] = {m_wall.cx, m_wall.cy};
+    for (int axis = 0; axis < 2; ++axis)
+        reach_[axis] = std::min(std::max(wall[axis], openingEnd[axis]), kMaxPosition);
 }
 
 void CSetWindowDlg::ShowValues(const WindowRectValues& v)
@@ -97,12 +101,18 @@ void CSetWindowDlg::ShowValues(const WindowRectValues& v)
 
 std::optional<WindowRectValues> CSetWindowDlg::ReadFields()
 {
+    // Left then right, top then bottom: a window starts on the wall and
+    // ends past its start, no farther than its reach.
     int64_t position[4] = {};
-    for (int f = kLeft; f <= kBottom; ++f) {
-        const auto value = TakeNumberField(this, edits_[f], 0, kMaxPosition);
-        if (!value)
+    for (int axis = 0; axis < 2; ++axis) {
+        const int start = axis == 0 ? kLeft : kTop;
+        const int end = axis == 0 ? kRight : kBottom;
+        const auto from = TakeNumberField(this, edits_[start], 0, reach_[axis] - 1);
+        const auto to = from ? TakeNumberField(this, edits_[end], *from + 1, reach_[axis]) : std::nullopt;
+        if (!to)
             return std::nullopt;
-        position[f] = *value;
+        position[start] = *from;
+        position[end] = *to;
     }
     WindowRectValues v;
     v.wallLeft = int32_t(position[kLeft]);
