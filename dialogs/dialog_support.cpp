@@ -2,7 +2,11 @@
 
 #include "context/context.h"
 #include "core/language_tr.h"
+#include "dialogs/field_check.h"
 #include "model/processor_manager.h"
+#include "platform/ui/modal.h"
+
+#include <QLineEdit>
 
 std::shared_ptr<CQelProcessor> CurrentProcessor()
 {
@@ -10,4 +14,14 @@ std::shared_ptr<CQelProcessor> CurrentProcessor()
     if (id < 0)
         return nullptr;
     return CQelContext::GetProMan()->FindById(uint32_t(id));
+}
+
+std::optional<int64_t> TakeNumberField(QWidget* dialog, QLineEdit* edit, int64_t lo, int64_t hi)
+{
+    if (const auto value = ParseIntField(edit->text(), lo, hi))
+        return value;
+    ui::inform(dialog, RangeMessage(lo, hi));
+    edit->setFocus();
+    edit->selectAll();
+    return std::nullopt;
 }

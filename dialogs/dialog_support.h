@@ -1,12 +1,17 @@
 #pragma once
-// What the dialogs share: translated texts and the current processor.
+// What the dialogs share: translated texts, the current processor and
+// taking a number field's value.
 #include <QRect>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "core/language_tr.h"
 
 class CQelProcessor;
+class QLineEdit;
+class QWidget;
 
 // The processor the dialogs act on: the context's selected one, looked up
 // at each use; null when none is selected.
@@ -21,3 +26,10 @@ Control* PlaceControl(Control* control, const QRect& rect, int id)
     control->setObjectName(QString::number(id));
     return control;
 }
+
+// A number field's value as it is taken (OK, or the button that uses it):
+// within lo to hi, else the range message, the field focused with its text
+// selected to be typed over, and nothing. The fields' one check: while the
+// operator types, a field filtered to digits (FilterDigits) refuses only
+// what is no digit, for a message box then would swallow the keys after it.
+std::optional<int64_t> TakeNumberField(QWidget* dialog, QLineEdit* edit, int64_t lo, int64_t hi);

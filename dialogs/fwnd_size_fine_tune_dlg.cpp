@@ -8,10 +8,10 @@
 #include "dialogs/device_values.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialog_texts.h"
-#include "dialogs/field_check.h"
 #include "model/processor.h"
 #include "model/processor_settings.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 
 namespace {
 constexpr int kWidth = 330;
@@ -21,18 +21,6 @@ constexpr QRect kSingleLabel(10, 30, 70, 20);
 constexpr QRect kSingleEdit(90, 30, 160, 20);
 constexpr QRect kSingleHint(260, 30, 50, 20);
 constexpr int kObmSingleRow = 1;
-
-// A number field's value when it lies in 0 to hi; else tells the range,
-// puts the focus on the field and gives nothing.
-std::optional<int> TakeField(QWidget* dialog, QLineEdit* edit, int hi)
-{
-    if (const auto value = ParseIntField(edit->text(), 0, hi))
-        return int(*value);
-    ui::inform(dialog, RangeMessage(0, hi));
-    edit->setFocus();
-    edit->selectAll();
-    return std::nullopt;
-}
 } // namespace
 
 CDlgFWndSizeFineTune::CDlgFWndSizeFineTune(QWidget* parent) : CModalDialog(parent)
@@ -45,12 +33,14 @@ CDlgFWndSizeFineTune::CDlgFWndSizeFineTune(QWidget* parent) : CModalDialog(paren
     sizeLabel_ = new QLabel(this);
     place(sizeLabel_, {10, 20, 70, 20}, "sizeLabel");
     size_ = new QLineEdit(this);
+    FilterDigits(size_);
     place(size_, {90, 20, 160, 20}, "1198");
     sizeHint_ = new QLabel(QStringLiteral("(0-15)"), this);
     place(sizeHint_, {260, 20, 50, 20}, "sizeHint");
     brightnessLabel_ = new QLabel(this);
     place(brightnessLabel_, {10, 50, 70, 20}, "brightnessLabel");
     brightness_ = new QLineEdit(this);
+    FilterDigits(brightness_);
     place(brightness_, {90, 50, 160, 20}, "1174");
     brightnessHint_ = new QLabel(QStringLiteral("(0-3)"), this);
     place(brightnessHint_, {260, 50, 50, 20}, "brightnessHint");
@@ -83,15 +73,15 @@ void CDlgFWndSizeFineTune::OnInitDialog()
 
 void CDlgFWndSizeFineTune::OnOK()
 {
-    const auto size = TakeField(this, size_, border::kMaxSize);
+    const auto size = TakeNumberField(this, size_, 0, border::kMaxSize);
     if (!size)
         return;
-    const auto brightness = TakeField(this, brightness_, border::kMaxBrightness);
+    const auto brightness = TakeNumberField(this, brightness_, 0, border::kMaxBrightness);
     if (!brightness)
         return;
     m_bEnable = enable_->isChecked();
-    m_nSize = *size;
-    m_nBrightness = *brightness;
+    m_nSize = int(*size);
+    m_nBrightness = int(*brightness);
     SetLastBorderTuning({m_nSize, m_nBrightness});
     accept();
 }

@@ -3,7 +3,6 @@
 #include "corlane/fstr.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialog_texts.h"
-#include "dialogs/field_check.h"
 #include "dialogs/input_osd_controls.h"
 #include "dialogs/osd_config_dlg.h"
 #include "dialogs/osd_name_file.h"
@@ -152,6 +151,7 @@ void CInputOSDConfigDlg::KeepEdits()
 void CInputOSDConfigDlg::LoadControls()
 {
     loading_ = true;
+    refused_ = {};
     const int numbers[kEditCount] = {values_.top,
                                      values_.left,
                                      RedOf(values_.captionColour),
@@ -258,10 +258,10 @@ void CInputOSDConfigDlg::OnEditChanged(Edit e)
         return;
     const NumberField& limits = kEdits[e];
     const FieldValue field = ReadField(edits_[size_t(e)]->text().toStdString(), 0, limits.max, limits.fallback);
-    if (field.refused) {
-        ui::inform(this, RangeMessage(0, limits.max));
+    // Out of range: nothing is sent while the operator types on.
+    refused_[size_t(e)] = field.refused;
+    if (field.refused)
         return;
-    }
     const int v = field.value;
     auto& c = values_;
     switch (e) {
@@ -598,6 +598,9 @@ void CInputOSDConfigDlg::OnModify()
 
 void CInputOSDConfigDlg::OnOK()
 {
+    for (int e = 0; e < kEditCount; ++e)
+        if (refused_[size_t(e)] && !TakeNumberField(this, edits_[size_t(e)], 0, kEdits[e].max))
+            return;
     KeepEdits();
     StoreAllAndSave();
     accept();

@@ -147,6 +147,8 @@ private:
     int jobState_ = kIdle;
     int allTimeMode_ = 0;
     bool loading_ = false; // controls being filled: their changes are not edits
+    // Edits whose typed number is out of range: kept back, told at OK.
+    std::array<bool, kEditCount> refused_{};
     ReceiverPtr<IIOSDSendingProgress> sendingHandle_;
     ReceiverPtr<IOSDSavingProgress> savingHandle_;
 

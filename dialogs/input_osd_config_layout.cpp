@@ -8,6 +8,7 @@
 #include "dialogs/input_osd_controls.h"
 #include "dialogs/osd_config_dlg.h"
 #include "platform/ui/gdi_paint.h"
+#include "uikit/digit_filter.h"
 #include "uikit/movable_wnd.h"
 #include "uikit/static_color_wnd.h"
 
@@ -73,6 +74,7 @@ void CInputOSDConfigDlg::BuildControls()
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::number(kEdits[e].id));
         edit->setFixedWidth(48);
+        FilterDigits(edit);
         edits_[size_t(e)] = edit;
     }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -60,30 +61,34 @@ void CIpAddressCtrl::OnEdited(size_t index, const QString& text)
 {
     QString compact = text;
     compact.remove(QRegularExpression(QStringLiteral("\\s")));
-    const QStringList parts = compact.split(QLatin1Char('.'));
+    QStringList parts = compact.split(QLatin1Char('.'));
     // A dot in an empty number, or more numbers than fields remain, is not
     // an address: the field keeps what it had.
     bool fits = (parts.size() == 1 || !parts.front().isEmpty()) && size_t(parts.size()) <= fields_.size() - index;
-    bool tooLarge = false;
-    for (const QString& part : parts) {
+    for (const QString& part : parts)
         fits = fits && part.size() <= kFieldDigits;
-        tooLarge = tooLarge || (!part.isEmpty() && part.toInt() > kMaxNumber);
-    }
-    if (!fits || tooLarge) {
+    if (!fits) {
         const bool wasSelected = parts.size() > 1 && parts.front().isEmpty();
         Show(index, kept_[index]);
         // A dot typed over a number just entered leaves it to be typed over.
         if (wasSelected)
             fields_[index]->selectAll();
-        if (tooLarge) {
-            ui::inform(this, RangeMessage(0, kMaxNumber));
-            fields_[index]->setFocus();
-        }
         return;
     }
-    for (size_t j = 0; j < size_t(parts.size()); ++j)
-        if (j == 0 || !parts[qsizetype(j)].isEmpty())
-            Show(index + j, parts[qsizetype(j)]);
+    for (size_t j = 0; j < size_t(parts.size()); ++j) {
+        QString& part = parts[qsizetype(j)];
+        if (j > 0 && part.isEmpty())
+            continue;
+        // As the platform's control: too large a number holds the largest,
+        // and the keys after it go on into the fields.
+        if (part.toInt() > kMaxNumber) {
+            part = QString::number(kMaxNumber);
+            clamped_ = index + j;
+        } else if (clamped_ == index + j) {
+            clamped_.reset();
+        }
+        Show(index + j, part);
+    }
     const size_t last = index + size_t(parts.size()) - 1;
     if (parts.size() > 1)
         MoveTo(last, parts.back().isEmpty());
@@ -119,12 +124,14 @@ void CIpAddressCtrl::SetText(const QString& text)
 
 void CIpAddressCtrl::SetAddress(uint32_t address)
 {
+    clamped_.reset();
     for (size_t i = 0; i < fields_.size(); ++i)
         Show(i, QString::number((address >> (24 - 8 * i)) & 0xFF));
 }
 
 void CIpAddressCtrl::Clear()
 {
+    clamped_.reset();
     for (size_t i = 0; i < fields_.size(); ++i)
         Show(i, QString());
 }
@@ -165,11 +172,21 @@ void CIpAddressCtrl::SetReadOnly(bool readOnly)
         field->setReadOnly(readOnly);
 }
 
+std::optional<int> CIpAddressCtrl::TakeClampedField()
+{
+    const std::optional<size_t> clamped = std::exchange(clamped_, std::nullopt);
+    return clamped ? std::optional<int>(int(*clamped)) : std::nullopt;
+}
+
 std::optional<QString> ReadAddressField(CIpAddressCtrl& control)
 {
     int bad = 0;
-    if (const auto address = control.Address(&bad))
+    const auto address = control.Address(&bad);
+    const auto clamped = control.TakeClampedField();
+    if (address && !clamped)
         return QString::fromStdString(DottedAddress(*address));
+    if (clamped)
+        bad = *clamped;
     ui::inform(&control, RangeMessage(0, 255));
     control.Field(bad)->setFocus();
     control.Field(bad)->selectAll();

@@ -4,8 +4,9 @@
 // nothing typed into it can start a name lookup. As the platform's address
 // control: "." or a third digit moves to the next number, Backspace at a
 // number's start moves back, dotted text typed or pasted fills the numbers
-// from the field it lands in, and a number above 255 is refused with the
-// range message.
+// from the field it lands in, and a number above 255 holds 255. Its range
+// message waits until the address is taken (ReadAddressField): a message
+// box in the middle of typing would swallow the keys typed after it.
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -31,6 +32,9 @@ public:
     // The dotted text of Address; empty when it has none.
     QString Text() const;
     void SetReadOnly(bool readOnly);
+    // The field that last held a number above 255 typed into it, if it has
+    // not been typed over since; forgotten once asked.
+    std::optional<int> TakeClampedField();
 
     QLineEdit* Field(int index) const { return fields_[size_t(index)]; }
 
@@ -46,8 +50,10 @@ private:
     // What each field held after its last accepted change: a refused edit
     // goes back to it.
     std::array<QString, 4> kept_{};
+    std::optional<size_t> clamped_;
 };
 
-// Reads an address control as an OK handler does: on a field above 255
-// tells the range message, focuses the field and gives nothing.
+// Reads an address control as an OK handler does: on a field above 255,
+// or one held at 255 since the last read, tells the range message, focuses
+// the field and gives nothing.
 std::optional<QString> ReadAddressField(CIpAddressCtrl& control);

@@ -8,6 +8,7 @@
 #include "dialogs/spin_button_ctrl.h"
 #include "model/processor.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 #include "uikit/ui_video_wall_wnd.h"
 
 #include <QAbstractButton>
@@ -29,6 +30,7 @@ QLineEdit* MakeEdit(QWidget* parent, const char* id)
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(id));
     edit->setFixedWidth(80);
+    FilterDigits(edit);
     return edit;
 }
 
@@ -243,6 +245,9 @@ void CSetLEDVideoWallStep3PageEx::OnSizeChanged(QLineEdit* edit, bool row)
     if (filling_)
         return;
     LedWallDraft& draft = Draft();
+    // A field emptied to be typed over waits for its number.
+    if (edit->text().isEmpty())
+        return;
     const int32_t old = row ? SizeAt(draft.rowHeights, selRow_) : SizeAt(draft.colWidths, selCol_);
     const auto value = ParsePixelField(edit->text());
     std::optional<QString> problem;
@@ -287,12 +292,7 @@ void CSetLEDVideoWallStep3PageEx::OnCountChanged(QLineEdit* edit, bool rows)
 
 bool CSetLEDVideoWallStep3PageEx::CheckCount(QLineEdit* edit)
 {
-    if (ParseIntField(edit->text(), 1, kLedWallMaxCells))
-        return true;
-    ui::inform(this, RangeMessage(1, kLedWallMaxCells));
-    edit->setFocus();
-    edit->selectAll();
-    return false;
+    return TakeNumberField(this, edit, 1, kLedWallMaxCells).has_value();
 }
 
 bool CSetLEDVideoWallStep3PageEx::validatePage()
@@ -339,7 +339,7 @@ void CSetLEDVideoWallStep4Page::OnSetActive()
 
 void CSetLEDVideoWallStep4Page::OnCountChanged()
 {
-    if (filling_)
+    if (filling_ || count_->text().isEmpty())
         return;
     QString problem;
     const auto count = ParseMonitorCount(count_->text(), Sheet().Processor()->GetSigOutCount(), problem);

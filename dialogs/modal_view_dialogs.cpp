@@ -48,12 +48,13 @@ std::optional<QString> ModalViewDialogs::AskName(QWidget* parent, const QString&
     return dialog.GetName();
 }
 
-bool ModalViewDialogs::EditWindowPosition(QWidget* parent, WindowRectValues& values,
+bool ModalViewDialogs::EditWindowPosition(QWidget* parent, WindowRectValues& values, const Size& wall,
                                           const std::optional<SourceResolution>& source,
                                           const std::function<void(const WindowRectValues&)>& preview)
 {
     CSetWindowDlgEx dialog(parent);
     dialog.m_values = values;
+    dialog.m_wall = wall;
     if (source)
         dialog.SetLimits(source->width, source->height, source->rate);
     dialog.m_preview = preview;

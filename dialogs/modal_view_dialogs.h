@@ -11,7 +11,8 @@ public:
     std::optional<int> ChoosePresetSlot(QWidget* parent, const std::shared_ptr<CQelProcessor>& processor) override;
     std::optional<QString> AskName(QWidget* parent, const QString& caption, const QString& prompt,
                                    const QString& name) override;
-    bool EditWindowPosition(QWidget* parent, WindowRectValues& values, const std::optional<SourceResolution>& source,
+    bool EditWindowPosition(QWidget* parent, WindowRectValues& values, const Size& wall,
+                            const std::optional<SourceResolution>& source,
                             const std::function<void(const WindowRectValues&)>& preview) override;
     bool EditLogoOsd(QWidget* parent, LogoOsdValues& values,
                      const std::function<void(const LogoOsdValues&)>& preview) override;

@@ -10,6 +10,7 @@
 #include "model/processor.h"
 #include "model/processor_jobs.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 
 namespace {
 constexpr int kMaxComponent = 255;
@@ -43,6 +44,7 @@ CDlgSetOBBKColor::CDlgSetOBBKColor(QWidget* parent) : CModalDialog(parent)
         edits_[i] = new QLineEdit(this);
         edits_[i]->setObjectName(QString::fromLatin1(kIds[i]));
         edits_[i]->setGeometry(30 + i * 75, 40, 45, 22);
+        FilterDigits(edits_[i]);
         connect(edits_[i], &QLineEdit::textChanged, this, [this] { OnEditChanged(); });
     }
     colour_ = new CColourButton(this);
@@ -98,12 +100,9 @@ void CDlgSetOBBKColor::OnUpdateColour()
         return;
     uint8_t values[3] = {};
     for (int i = 0; i < 3; ++i) {
-        const auto value = ParseIntField(edits_[i]->text(), 0, kMaxComponent);
-        if (!value) {
-            ui::inform(this, RangeMessage(0, kMaxComponent));
-            edits_[i]->setFocus();
+        const auto value = TakeNumberField(this, edits_[i], 0, kMaxComponent);
+        if (!value)
             return;
-        }
         values[i] = uint8_t(*value);
     }
     if (!processor->IsConnected()) {

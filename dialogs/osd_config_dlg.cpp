@@ -5,6 +5,7 @@
 #include "dialogs/field_check.h"
 #include "plan/osd_picture.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 #include "views/view_manager.h"
 
 #include <QButtonGroup>
@@ -53,6 +54,7 @@ COSDConfig::COSDConfig(QWidget* parent) : CModalDialog(parent)
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::number(kEditIds[e]));
         edit->setFixedWidth(50);
+        FilterDigits(edit);
         edits_[e] = edit;
     }
     grid->addWidget(new QLabel(Tr("上："), this), 0, 0);
@@ -134,15 +136,11 @@ bool COSDConfig::TakeValues(bool report)
     bool all = true;
     for (int e = 0; e < kEditCount; ++e) {
         const int64_t max = e <= kLeft ? kMaxPosition : 255;
-        typed[size_t(e)] = ParseIntField(edits_[e]->text(), 0, max);
+        typed[size_t(e)] = report ? TakeNumberField(this, edits_[e], 0, max) : ParseIntField(edits_[e]->text(), 0, max);
         if (typed[size_t(e)])
             continue;
-        if (report) {
-            ui::inform(this, RangeMessage(0, max));
-            edits_[e]->setFocus();
-            edits_[e]->selectAll();
+        if (report)
             return false;
-        }
         all = false;
     }
     auto take = [&](int e, int current) { return typed[size_t(e)] ? int(*typed[size_t(e)]) : current; };

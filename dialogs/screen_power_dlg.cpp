@@ -5,6 +5,7 @@
 #include "dialogs/field_check.h"
 #include "dialogs/screen_power_system.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 
 #include <algorithm>
 
@@ -72,10 +73,12 @@ CDlgScreenConfig::CDlgScreenConfig(QWidget* parent) : CModalDialog(parent)
     ports_ = Place<QComboBox>(detail_, "1121", QRect(96, 22, 160, 22));
     baudLabel_ = Label(detail_, QRect(12, 52, 80, 22));
     baud_ = Place<QLineEdit>(detail_, "1122", QRect(96, 52, 160, 22));
+    FilterDigits(baud_);
     ipLabel_ = Label(detail_, QRect(12, 22, 80, 22));
     ip_ = Place<QLineEdit>(detail_, "1123", QRect(96, 22, 160, 22));
     netPortLabel_ = Label(detail_, QRect(12, 52, 80, 22));
     port_ = Place<QLineEdit>(detail_, "1124", QRect(96, 52, 160, 22));
+    FilterDigits(port_);
 
     commands_ = new QGroupBox(this);
     commands_->setGeometry(10, 156, 410, 100);
@@ -168,18 +171,14 @@ bool CDlgScreenConfig::TakeCommand(QLineEdit* edit, std::string& command)
 
 void CDlgScreenConfig::OnOK()
 {
-    const auto port = ParseIntField(port_->text(), 0, kMaxNetPort);
-    if (!port) {
-        ui::inform(this, RangeMessage(0, kMaxNetPort));
+    const auto port = TakeNumberField(this, port_, 0, kMaxNetPort);
+    if (!port)
         return;
-    }
     // No line runs at 0 baud. The field shows in serial mode only: there a
     // bad rate is refused, elsewhere the stored one stays.
     auto baud = ParseIntField(baud_->text(), kMinBaud, INT32_MAX);
     if (!baud && mode_->currentIndex() == 0) {
-        ui::inform(this, RangeMessage(kMinBaud, INT32_MAX));
-        baud_->setFocus();
-        baud_->selectAll();
+        TakeNumberField(this, baud_, kMinBaud, INT32_MAX);
         return;
     }
     if (!baud)

@@ -15,6 +15,7 @@
 #include "platform/ui/gdi_paint.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/rect_convert.h"
+#include "uikit/digit_filter.h"
 #include "uikit/ui_edit_sheet_ctrl.h"
 #include "uikit/ui_resource_cache.h"
 #include "uikit/ui_static.h"
@@ -97,6 +98,8 @@ CSetCyclePlanDlg::CSetCyclePlanDlg(QWidget* parent, std::shared_ptr<CQelCyclePla
     cycleList_ = new CUiEditSheetCtrl(this);
     SetUpSheet(*cycleList_, kCycleList, kCycleFrame);
     cycleList_->EnableRowDrag(true);
+    // Its one editable column holds seconds.
+    FilterDigits(cycleList_->Editor());
     connect(planList_, &CUiSheetCtrl::sheetNotify, this, &CSetCyclePlanDlg::OnPlanListNotify);
     connect(cycleList_, &CUiSheetCtrl::sheetNotify, this, &CSetCyclePlanDlg::OnCycleListNotify);
 

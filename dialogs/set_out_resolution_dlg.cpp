@@ -12,6 +12,7 @@
 #include "model/processor.h"
 #include "model/processor_records.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 
 namespace {
 // Pixel layout of template 107.
@@ -54,9 +55,11 @@ CSetOutResolutionDlg::CSetOutResolutionDlg(QWidget* parent) : CModalDialog(paren
     second_ = PlaceControl(new QComboBox(this), kSecondList, 1002);
     custom_ = PlaceControl(new QCheckBox(this), kCustom, 1226);
     width_ = PlaceControl(new QLineEdit(this), kWidth, 1252);
+    FilterDigits(width_);
     by_ = PlaceControl(new QLabel(this), kBy, 1253);
     by_->setAlignment(Qt::AlignCenter);
     height_ = PlaceControl(new QLineEdit(this), kHeight, 1251);
+    FilterDigits(height_);
     MakeOkCancel();
     ok_->setGeometry(kOk);
     cancel_->setGeometry(kCancel);

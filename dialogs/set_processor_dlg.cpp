@@ -4,7 +4,6 @@
 #include "core/event_signals.h"
 #include "comm/sport_operator.h"
 #include "dialogs/dialog_support.h"
-#include "dialogs/field_check.h"
 #include "dialogs/ip_address_ctrl.h"
 #include "dialogs/password_check.h"
 #include "dialogs/password_dlg.h"
@@ -14,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/ui/modal.h"
 #include "model/requests.h"
+#include "uikit/digit_filter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,6 +86,7 @@ CSetIpAddrDlg::CSetIpAddrDlg(QWidget* parent) : CModalDialog(parent)
     auto* form = new QFormLayout;
     address_ = Named(new CIpAddressCtrl(this), 1004);
     port_ = Named(new QLineEdit(this), 1005);
+    FilterDigits(port_);
     form->addRow(QStringLiteral("Ip地址："), address_);
     form->addRow(QStringLiteral("端口："), port_);
     layout->addLayout(form);
@@ -106,12 +107,9 @@ void CSetIpAddrDlg::OnOK()
     const auto address = ReadAddressField(*address_);
     if (!address)
         return;
-    const auto port = ParseIntField(port_->text(), 0, 65535);
-    if (!port) {
-        ui::inform(this, RangeMessage(0, 65535));
-        port_->setFocus();
+    const auto port = TakeNumberField(this, port_, 0, 65535);
+    if (!port)
         return;
-    }
     m_strIpAddr = address->toStdString();
     m_strPort = std::to_string(*port);
     accept();

@@ -6,6 +6,7 @@
 #include "dialogs/wall_setup_core.h"
 #include "model/processor.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 #include "uikit/ui_video_wall_wnd.h"
 
 #include <QLabel>
@@ -40,6 +41,7 @@ CSetVideoWallDlg::CSetVideoWallDlg(QWidget* parent) : CModalDialog(parent)
         auto* caption = new QLabel(Tr(label), this);
         caption->setGeometry(kLabelX, y, kEditX - kLabelX - 5, kRowHeight);
         auto* edit = new QLineEdit(this);
+        FilterDigits(edit);
         edit->setObjectName(QString::fromLatin1(id));
         edit->setGeometry(kEditX, y, kEditWidth, kRowHeight);
         y += kRowPitch;
@@ -101,17 +103,13 @@ void CSetVideoWallDlg::OnInitDialog()
     filling_ = false;
 }
 
-bool CSetVideoWallDlg::UpdateData()
+bool CSetVideoWallDlg::UpdateData(bool report)
 {
-    const auto read = [this](QLineEdit* edit, int64_t lo, int64_t hi, int32_t& into) {
-        const auto value = ParseIntField(edit->text(), lo, hi);
-        if (!value) {
-            ui::inform(this, RangeMessage(lo, hi));
-            edit->setFocus();
-            return false;
-        }
-        into = int32_t(*value);
-        return true;
+    const auto read = [this, report](QLineEdit* edit, int64_t lo, int64_t hi, int32_t& into) {
+        const auto value = report ? TakeNumberField(this, edit, lo, hi) : ParseIntField(edit->text(), lo, hi);
+        if (value)
+            into = int32_t(*value);
+        return value.has_value();
     };
     int32_t rows = 0;
     int32_t cols = 0;
@@ -130,14 +128,14 @@ bool CSetVideoWallDlg::UpdateData()
 
 void CSetVideoWallDlg::OnWallSizeChanged()
 {
-    if (filling_ || !UpdateData())
+    if (filling_ || !UpdateData(false))
         return;
     grid_->SetWall(m_nRows, m_nCols);
 }
 
 void CSetVideoWallDlg::OnOK()
 {
-    if (!UpdateData())
+    if (!UpdateData(true))
         return;
     if (const auto processor = CurrentProcessor()) {
         if (const auto problem = MarginProblem(m_margin)) {

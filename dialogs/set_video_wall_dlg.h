@@ -38,9 +38,10 @@ protected:
     void OnOK() override;
 
 private:
-    // Reads every field into the members; false, with the range message
-    // told, at the first one out of range.
-    bool UpdateData();
+    // Reads every field into the members; false at the first one out of
+    // range, with the range message when `report` (at OK: while the
+    // operator types, the grid just keeps its last good size).
+    bool UpdateData(bool report);
     void OnWallSizeChanged();
 
     QLineEdit* rows_ = nullptr;

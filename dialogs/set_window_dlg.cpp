@@ -4,6 +4,7 @@
 #include "dialogs/field_check.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/notify.h"
+#include "uikit/digit_filter.h"
 #include "uikit/movable_wnd.h"
 #include "uikit/window_helpers.h"
 
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <limits>
 
@@ -54,8 +54,6 @@ CSetWindowDlg::CSetWindowDlg(QWidget* parent) : CModalDialog(parent)
     auto* crop = new QGroupBox(this);
     crop->setObjectName(QStringLiteral("1022"));
     crop->setGeometry(10, 113, 255, 95);
-    const auto digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-    const auto signedDigits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), this);
     for (int f = 0; f < kFieldCount; ++f) {
         QGroupBox* group = f < kCropLeft ? position : crop;
         const int x = 12 + kFieldColumn[f] * 122;
@@ -66,7 +64,7 @@ CSetWindowDlg::CSetWindowDlg(QWidget* parent) : CModalDialog(parent)
         auto* edit = new QLineEdit(group);
         edit->setObjectName(QString::number(kFieldIds[f]));
         edit->setGeometry(x + 38, y, kFieldWidth, kRowHeight);
-        edit->setValidator(f < kCropLeft ? digits : signedDigits);
+        FilterDigits(edit, f >= kCropLeft);
         edits_[f] = edit;
     }
     MakeOkCancel();
@@ -87,6 +85,10 @@ void CSetWindowDlg::OnInitDialog()
         findChild<QLabel*>(QStringLiteral("label%1").arg(f))->setText(Tr(kFieldLabels[f]) + QStringLiteral(" :"));
     preview_->setText(Tr("预览"));
     ShowValues(m_values);
+    const int64_t openingEnd[2] = {m_values.wallRight, m_values.wallBottom};
+    const int64_t wall[2] = {m_wall.cx, m_wall.cy};
+    for (int axis = 0; axis < 2; ++axis)
+        reach_[axis] = std::min(std::max(wall[axis], openingEnd[axis]), kMaxPosition);
 }
 
 void CSetWindowDlg::ShowValues(const WindowRectValues& v)
@@ -99,16 +101,18 @@ void CSetWindowDlg::ShowValues(const WindowRectValues& v)
 
 std::optional<WindowRectValues> CSetWindowDlg::ReadFields()
 {
+    // Left then right, top then bottom: a window starts on the wall and
+    // ends past its start, no farther than its reach.
     int64_t position[4] = {};
-    for (int f = kLeft; f <= kBottom; ++f) {
-        const auto value = ParseIntField(edits_[f]->text(), 0, kMaxPosition);
-        if (!value) {
-            ui::inform(this, RangeMessage(0, kMaxPosition));
-            edits_[f]->setFocus();
-            edits_[f]->selectAll();
+    for (int axis = 0; axis < 2; ++axis) {
+        const int start = axis == 0 ? kLeft : kTop;
+        const int end = axis == 0 ? kRight : kBottom;
+        const auto from = TakeNumberField(this, edits_[start], 0, reach_[axis] - 1);
+        const auto to = from ? TakeNumberField(this, edits_[end], *from + 1, reach_[axis]) : std::nullopt;
+        if (!to)
             return std::nullopt;
-        }
-        position[f] = *value;
+        position[start] = *from;
+        position[end] = *to;
     }
     WindowRectValues v;
     v.wallLeft = int32_t(position[kLeft]);

@@ -12,8 +12,8 @@ class CSigSrcClipWnd;
 class QLineEdit;
 class QPushButton;
 
-// The fields: position left, right, top, bottom (0 to 10000000) and the
-// crop left, top, right, bottom (without a range).
+// The fields: position left, right, top, bottom (on the wall, see
+// ReadFields) and the crop left, top, right, bottom (without a range).
 class CSetWindowDlg : public CModalDialog {
     Q_OBJECT
 public:
@@ -24,6 +24,8 @@ public:
 
     // The values the fields show at opening, and hold after OK.
     WindowRectValues m_values;
+    // The wall's size in pixels, the bounds of the position.
+    Size m_wall;
 
     QLineEdit* FieldEdit(Field f) const { return edits_[f]; }
     QPushButton* PreviewButton() const { return preview_; }
@@ -32,7 +34,7 @@ protected:
     void OnInitDialog() override;
     void OnOK() override;
     // The fields as values; nothing (the range message shown) when a
-    // position is out of range.
+    // position is off the wall or an edge is not past the one before it.
     std::optional<WindowRectValues> ReadFields();
     // The crop fields read as signed integers, saturating.
     CropEdges TypedCrop() const;
@@ -40,6 +42,10 @@ protected:
 
     std::array<QLineEdit*, kFieldCount> edits_{};
     QPushButton* preview_ = nullptr;
+    // How far right and down the window may end: the wall's edge, or where
+    // the window ended at opening when that lies beyond (a dropped source
+    // reaches past the wall and stays editable).
+    int64_t reach_[2] = {kMaxPosition, kMaxPosition};
 };
 
 class CSetWindowDlgEx : public CSetWindowDlg {

@@ -7,6 +7,7 @@
 #include "model/processor_jobs.h"
 #include "model/sig_out.h"
 #include "platform/ui/modal.h"
+#include "uikit/digit_filter.h"
 #include "uikit/ui_button.h"
 #include "uikit/ui_sheet_ctrl.h"
 
@@ -37,6 +38,7 @@ CTestOutputDlg::CTestOutputDlg(QWidget* parent) : CModalDialog(parent)
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QString::number(kEditIds[i]));
         edit->setMaxLength(3);
+        FilterDigits(edit);
         grid->addWidget(new QLabel(QString::fromLatin1(kNames[i]), this), int(i) + 1, 1);
         grid->addWidget(edit, int(i) + 1, 2);
         edits_[i] = edit;
@@ -85,18 +87,11 @@ void CTestOutputDlg::OnInitDialog()
 
 void CTestOutputDlg::ShowColour()
 {
-    // While typing, a blank field waits for its number; anything else
-    // that is no value from 0 to 255 is refused as typed, so the edits never
-    // show other numbers than the swatch's colour.
+    // While typing, the swatch keeps the last colour the edits gave: a
+    // number out of range is told when the colour is taken.
     std::array<int, 3> values{};
-    const std::array<int, 3> held{m_nRed, m_nGreen, m_nBlue};
     for (size_t i = 0; i < edits_.size(); ++i) {
-        const QString text = edits_[i]->text();
-        const auto value = ParseIntField(text, 0, 255);
-        if (!value && !text.trimmed().isEmpty()) {
-            edits_[i]->setText(QString::number(held[i]));
-            ui::inform(this, RangeMessage(0, 255));
-        }
+        const auto value = ParseIntField(edits_[i]->text(), 0, 255);
         if (!value)
             return;
         values[i] = int(*value);
@@ -111,13 +106,9 @@ bool CTestOutputDlg::ReadColour()
 {
     std::array<int, 3> values{};
     for (size_t i = 0; i < edits_.size(); ++i) {
-        const auto value = ParseIntField(edits_[i]->text(), 0, 255);
-        if (!value) {
-            ui::inform(this, RangeMessage(0, 255));
-            edits_[i]->setFocus();
-            edits_[i]->selectAll();
+        const auto value = TakeNumberField(this, edits_[i], 0, 255);
+        if (!value)
             return false;
-        }
         values[i] = int(*value);
     }
     m_nRed = values[0];

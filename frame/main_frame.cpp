@@ -109,10 +109,11 @@ public:
     {
         return base().AskName(parent, caption, prompt, name);
     }
-    bool EditWindowPosition(QWidget* parent, WindowRectValues& values, const std::optional<SourceResolution>& source,
+    bool EditWindowPosition(QWidget* parent, WindowRectValues& values, const Size& wall,
+                            const std::optional<SourceResolution>& source,
                             const std::function<void(const WindowRectValues&)>& preview) override
     {
-        return base().EditWindowPosition(parent, values, source, preview);
+        return base().EditWindowPosition(parent, values, wall, source, preview);
     }
     bool EditLogoOsd(QWidget* parent, LogoOsdValues& values,
                      const std::function<void(const LogoOsdValues&)>& preview) override

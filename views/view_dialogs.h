@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/geometry.h"
+
 class CQelPlan;
 class CQelProcessor;
 class QWidget;
@@ -61,10 +63,11 @@ public:
     // entered name (empty allowed), or nothing when cancelled.
     virtual std::optional<QString> AskName(QWidget* parent, const QString& caption, const QString& prompt,
                                            const QString& name) = 0;
-    // The window position dialog on `values`, with the source's resolution
-    // as limits when it is known; each preview the operator asks for is
-    // handed to `preview` while it runs. True (values replaced) on OK.
-    virtual bool EditWindowPosition(QWidget* parent, WindowRectValues& values,
+    // The window position dialog on `values` for a wall of `wall` pixels,
+    // with the source's resolution as limits when it is known; each preview
+    // the operator asks for is handed to `preview` while it runs. True
+    // (values replaced) on OK.
+    virtual bool EditWindowPosition(QWidget* parent, WindowRectValues& values, const Size& wall,
                                     const std::optional<SourceResolution>& source,
                                     const std::function<void(const WindowRectValues&)>& preview) = 0;
     // The OSD settings dialog on a logo window's values; changes of colour
@@ -93,7 +96,7 @@ public:
     {
         return std::nullopt;
     }
-    bool EditWindowPosition(QWidget*, WindowRectValues&, const std::optional<SourceResolution>&,
+    bool EditWindowPosition(QWidget*, WindowRectValues&, const Size&, const std::optional<SourceResolution>&,
                             const std::function<void(const WindowRectValues&)>&) override
     {
         return false;

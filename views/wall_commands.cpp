@@ -413,8 +413,9 @@ void WallCommands::EditWindowPosition(const WindowPtr& window)
     const Rect crop = RectEmpty(oldCrop) && source ? Rect{0, 0, source->width, source->height} : oldCrop;
     WindowRectValues values{oldWall.left, oldWall.top, oldWall.right, oldWall.bottom,
                             crop.left,    crop.top,    crop.right,    crop.bottom};
+    const Size wall = core_.m_pPlan ? core_.m_pPlan->GetPixelSize() : Size{};
     const bool ok = viewDialogs().EditWindowPosition(
-        core_.DialogParent(), values, source,
+        core_.DialogParent(), values, wall, source,
         [this, window, source](const WindowRectValues& preview) { OnWindowRectFromDialog(preview, window, source); });
     if (!core_.InPlan(window))
         return;

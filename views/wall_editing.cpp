@@ -519,14 +519,17 @@ WallViewCore::WindowPtr WallEditing::CreateWindowFromRect(const Rect& rc)
 
 WallViewCore::WindowPtr WallEditing::AddNewWindow(const Rect& rc, int processorId, int sourceId, int is4k)
 {
-    if (!core_.m_pPlan)
+    // A band cut away by the wall's edge, or a source that reports no
+    // size, leaves nothing to show: no window, so none is saved or sent.
+    const Rect wall = core_.geometry().ViewToWallRect(rc);
+    if (!core_.m_pPlan || RectEmpty(rc) || RectEmpty(wall))
         return nullptr;
     auto window = std::make_shared<CQelWindow>();
     window->processor = processorId;
     window->sigsrc = sourceId;
     window->is4k = is4k;
     window->rectView = rc;
-    window->rect = core_.geometry().ViewToWallRect(rc);
+    window->rect = wall;
     core_.m_pPlan->AddWindow(window, CurrentPlanSelection());
     core_.geometry().UpdateWindowGeometry(window);
     SetActiveWnd(window);

@@ -37,7 +37,8 @@ public:
     void SetSelectionLocked(bool locked);
     void MoveSelection(Point pt);
     void ResizeActiveWindow(Point pt);
-    // New windows on the view rectangle; the window made, or null.
+    // New windows on the view rectangle; the window made, or null (also for
+    // a rectangle that is empty on the view or on the wall).
     WindowPtr CreateWindowFromRect(const Rect& rc);
     WindowPtr Create4KWindow(const Rect& rc);
     WindowPtr CreateFixedWindow(const Rect& rc);

@@ -15,7 +15,11 @@
 #include "dialogs/fwnd_size_fine_tune_dlg.h"
 #include "dialogs/obbk_color_dlg.h"
 #include "dialogs/pro_datetime_dlg.h"
+#include "dialogs/osd_config_dlg.h"
 #include "dialogs/progress_dlg.h"
+#include "dialogs/set_processor_dlg.h"
+#include "dialogs/set_video_wall_dlg.h"
+#include "dialogs/test_output_dlg.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "tests/builder/sender_test_support.h"
@@ -133,7 +137,7 @@ TEST_F(DeviceDialogs, BorderFineTuneSendsItsLinesAndKeepsTheBrightness)
     // everything as it was.
     EXPECT_FALSE(Border([](CDlgFWndSizeFineTune& tune) {
         EXPECT_TRUE(tune.EnableCheck()->isChecked());
-        for (auto [size, brightness] : {std::pair{"16", "2"}, {"-1", "2"}, {"5", "4"}, {"x", "1"}}) {
+        for (auto [size, brightness] : {std::pair{"16", "2"}, {"5", "4"}, {"", "1"}}) {
             Fill(tune, size, brightness, true);
             ClickTold(tune.OkButton());
             EXPECT_TRUE(tune.isVisible()) << size << " " << brightness;
@@ -160,6 +164,35 @@ TEST_F(DeviceDialogs, BorderFineTuneSendsItsLinesAndKeepsTheBrightness)
     // Without a processor the dialog does not open.
     CQelContext::SetSelSigSrc(-1, -1);
     RunBorderFineTune(nullptr, {});
+}
+
+// Digits only; the range is told when the value is taken, never as typed.
+TEST_F(DeviceDialogs, NumberFieldsTakeDigitsAndTellTheirRangeWhenTaken)
+{
+    const struct {
+        std::function<std::unique_ptr<CModalDialog>()> make;
+        const char *field, *take, *range;
+    } cases[] = {
+        {[] { return std::make_unique<CTestOutputDlg>(); }, "1069", "1072", "0 和 255"},
+        {[] { return std::make_unique<CDlgSetOBBKColor>(); }, "1069", "1131", "0 和 255"},
+        {[] { return std::make_unique<COSDConfig>(); }, "1099", nullptr, "0 和 255"},
+        {[] { return std::make_unique<CDlgFWndSizeFineTune>(); }, "1198", nullptr, "0 和 15"},
+        {[] { return std::make_unique<CSetVideoWallDlg>(); }, "1050", nullptr, "1 和 16"},
+        {[] { return std::make_unique<CSetIpAddrDlg>(); }, "1005", nullptr, "0 和 65535"},
+    };
+    for (const auto& c : cases) {
+        const auto dialog = c.make();
+        modal().answerDialog([&](QDialog& d) {
+            auto* edit = d.findChild<QLineEdit*>(QString::fromLatin1(c.field));
+            Open(d);
+            Type(edit, QStringLiteral("99a-9 9 99"));
+            EXPECT_EQ(edit->text(), QStringLiteral("999999").left(edit->maxLength())) << c.field;
+            ClickTold(c.take ? d.findChild<QPushButton*>(QString::fromLatin1(c.take)) : dialog->OkButton());
+            EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 %1 之间的整数。").arg(c.range)) << c.field;
+            return int(QDialog::Rejected);
+        });
+        dialog->DoModal();
+    }
 }
 
 TEST_F(DeviceDialogs, BorderFineTuneWithObmOneShowsOnlyTheSizeRow)

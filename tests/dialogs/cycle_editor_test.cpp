@@ -215,20 +215,15 @@ TEST_F(CycleEditor, SecondsTakeOnlyCountsAndRowsMoveTheirCells)
     const auto tour = ListCycle("tour", {{"A", 5}, {"B", 6}, {"C", 7}});
     Script([&](CSetCyclePlanDlg& editor) {
         CUiEditSheetCtrl& list = *editor.CycleList();
-        TypeSeconds(editor, 0, "12");
-        EXPECT_EQ(list.GetItemText(0, 2), "12");
-        TypeSeconds(editor, 0, "abc");
+        TypeSeconds(editor, 0, "1a-2"); // only digits enter
         EXPECT_EQ(list.GetItemText(0, 2), "12");
         // 0 and nothing stay as typed, the cell keeps 12: the refused
-        // entries after them show the 12 again.
+        // entry after them shows the 12 again.
         TypeSeconds(editor, 0, "0");
         EXPECT_EQ(list.GetItemText(0, 2), "0");
         TypeSeconds(editor, 0, "");
         EXPECT_EQ(list.GetItemText(0, 2), "");
         TypeSeconds(editor, 0, "99999999999");
-        EXPECT_EQ(list.GetItemText(0, 2), "12");
-        TypeSeconds(editor, 0, "0");
-        TypeSeconds(editor, 0, "-5");
         EXPECT_EQ(list.GetItemText(0, 2), "12");
 
         // Row 0 dragged onto row 2.

@@ -252,12 +252,12 @@ TEST_F(InputOsdEditor, CaptionColourQueuesItsLineOnEveryChange)
         for (const Dlg::Edit e : {Dlg::kCaptionRed, Dlg::kCaptionGreen, Dlg::kCaptionBlue})
             for (const char* text : {"zz9", "x", "256"}) {
                 SCOPED_TRACE(text);
-                modal().expectInform();
                 dlg.FieldEdit(e)->setText(text);
-                EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
                 EXPECT_TRUE(link.SentBefore().empty());
                 EXPECT_EQ(dlg.GetValues().captionColour, 0xFF0CFF);
             }
+        ClickTold(dlg.OkButton());
+        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
         for (const Dlg::Edit e : {Dlg::kCaptionRed, Dlg::kCaptionGreen, Dlg::kCaptionBlue})
             dlg.FieldEdit(e)->setText(e == Dlg::kCaptionGreen ? "12" : "255");
         link.SentBefore();

@@ -163,7 +163,7 @@ TEST(AddressControl, TypedAndPastedAddressesLandWhole)
         {"127.0.0.1", "", "127.0.0.1", 0},
         {"255255255.0", "", "255.255.255.0", 0}, // a third digit moves on
         {"1.2\b\b\b9", "", "9.0.0.100", 0},      // Backspace at a start moves back
-        {"300.5", "", "30.5.0.100", 1},          // above 255: refused, told
+        {"300.1.2.3", "", "255.1.2.3", 1},       // above 255: held at 255, told when read
         {"\b.7", "", "7.168.0.100", 0},          // a dot in an empty number stays
         {"^", " 10.20.30.40\n", "10.20.30.40", 0},
         {"1.^", "2.3.4.5", "1.168.0.100", 0}, // more numbers than fields remain
@@ -179,8 +179,6 @@ TEST(AddressControl, TypedAndPastedAddressesLandWhole)
         control.Field(0)->setFocus();
         control.Field(0)->selectAll();
         QApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
-        for (int told = 0; told < c.told; ++told)
-            tavrix::test::scriptedModal().expectInform();
         for (const char* k = c.keys; *k; ++k) {
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
@@ -192,10 +190,12 @@ TEST(AddressControl, TypedAndPastedAddressesLandWhole)
                 QTest::keyClick(focus, *k);
         }
         EXPECT_EQ(control.Text(), QString::fromUtf8(c.address));
-        EXPECT_EQ(tavrix::test::scriptedModal().pendingAnswers(), 0u);
         if (c.told > 0) {
+            tavrix::test::scriptedModal().expectInform();
+            EXPECT_EQ(ReadAddressField(control), std::nullopt);
             EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
         }
+        EXPECT_EQ(ReadAddressField(control), QString::fromUtf8(c.address)); // what shows is what is taken
     }
 }
 

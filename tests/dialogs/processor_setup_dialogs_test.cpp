@@ -252,11 +252,11 @@ TEST_F(ProcessorSetup, VideoWallDialogRedrawsPerKeystrokeAndWritesOnOk)
 
         TypeOver(wall->ColsEdit(), "3");
         EXPECT_EQ(grid->GetCols(), 3);
-        // "1" is taken as typed, "17" told at once and the grid kept.
-        tavrix::test::scriptedModal().expectInform();
+        // "1" is taken as typed; "17" keeps the grid, untold until OK.
         TypeOver(wall->RowsEdit(), "17");
-        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 16 之间的整数。"));
         EXPECT_EQ(grid->GetRows(), 1);
+        ClickTold(wall->OkButton());
+        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 16 之间的整数。"));
         EXPECT_TRUE(dialog.isVisible());
         // The arrows step within the range and redraw as typing does.
         wall->RowsSpin()->UpButton()->click();
@@ -420,8 +420,8 @@ TEST_F(WallEditors, WizardStepThreeKeepsSizesWithinTheOutputAndCancelKeepsAll)
         // good count.
         for (const bool next : {false, true}) {
             step3->RowsEdit()->setFocus();
-            TypeOver(step3->RowsEdit(), "x33");
-            EXPECT_EQ(step3->RowsEdit()->text(), "x33");
+            TypeOver(step3->RowsEdit(), "x0");
+            EXPECT_EQ(step3->RowsEdit()->text(), "0");
             EXPECT_EQ(step3->Grid()->GetRows(), 2);
             tavrix::test::scriptedModal().expectInform();
             if (next)
@@ -430,7 +430,7 @@ TEST_F(WallEditors, WizardStepThreeKeepsSizesWithinTheOutputAndCancelKeepsAll)
                 step3->ColsEdit()->setFocus();
             EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 32 之间的整数。"));
             EXPECT_EQ(sheet.currentPage(), step3);
-            EXPECT_EQ(step3->RowsEdit()->text(), "x33");
+            EXPECT_EQ(step3->RowsEdit()->text(), "0");
         }
         TypeOver(step3->RowsEdit(), "1");
         EXPECT_EQ(sheet.Draft().screens, (CQelProcessor::WallMap{{{0, 0}, 201}, {{0, 1}, 202}}));

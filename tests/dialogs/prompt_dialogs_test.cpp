@@ -196,9 +196,13 @@ TEST_F(Prompts, WindowPositionPreviewsTheCropAndRestoresOnCancel)
         Type(dlg->FieldEdit(CSetWindowDlg::kCropRight), "1920");
         Type(dlg->FieldEdit(CSetWindowDlg::kCropTop), "0");
 
-        Type(dlg->FieldEdit(CSetWindowDlg::kLeft), "10000001");
+        Type(dlg->FieldEdit(CSetWindowDlg::kRight), "99999"); // off the 3840-wide wall
         ClickTold(dlg->OkButton());
-        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 10000000 之间的整数。"));
+        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 3840 之间的整数。"));
+        Type(dlg->FieldEdit(CSetWindowDlg::kRight), "1920");
+        Type(dlg->FieldEdit(CSetWindowDlg::kLeft), "1920"); // not left of right
+        ClickTold(dlg->OkButton());
+        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1921 和 3840 之间的整数。"));
         EXPECT_TRUE(dialog.isVisible());
         Type(dlg->FieldEdit(CSetWindowDlg::kLeft), "100");
         Type(dlg->FieldEdit(CSetWindowDlg::kTop), "7");
@@ -209,7 +213,7 @@ TEST_F(Prompts, WindowPositionPreviewsTheCropAndRestoresOnCancel)
         return dialog.result();
     });
     WindowRectValues values = opening;
-    EXPECT_FALSE(dialogs.EditWindowPosition(nullptr, values, SourceResolution{1920, 1080, 60}, preview));
+    EXPECT_FALSE(dialogs.EditWindowPosition(nullptr, values, {3840, 2160}, SourceResolution{1920, 1080, 60}, preview));
     EXPECT_EQ(values, opening);
     // The drag's end and the preview button, filled by name.
     ASSERT_EQ(previews.size(), 2u);
@@ -220,14 +224,13 @@ TEST_F(Prompts, WindowPositionPreviewsTheCropAndRestoresOnCancel)
     modal().answerDialog([](QDialog& dialog) {
         auto* dlg = As<CSetWindowDlgEx>(dialog);
         Open(dialog);
-        Type(dlg->FieldEdit(CSetWindowDlg::kRight), "900");
         Type(dlg->FieldEdit(CSetWindowDlg::kBottom), "600");
         QTest::mouseClick(dlg->OkButton(), Qt::LeftButton);
         return dialog.result();
     });
-    values = WindowRectValues{100, 100, 200, 200, 0, 0, 1920, 1080};
-    EXPECT_TRUE(dialogs.EditWindowPosition(nullptr, values, std::nullopt, preview));
-    EXPECT_EQ(values, (WindowRectValues{100, 100, 900, 600, 0, 0, 1920, 1080}));
+    values = WindowRectValues{100, 100, 4000, 200, 0, 0, 1920, 1080}; // reaching past the wall, kept
+    EXPECT_TRUE(dialogs.EditWindowPosition(nullptr, values, {3840, 2160}, std::nullopt, preview));
+    EXPECT_EQ(values, (WindowRectValues{100, 100, 4000, 600, 0, 0, 1920, 1080}));
 }
 
 TEST_F(Prompts, LogoOsdNotifiesColoursAndFlagsOnly)

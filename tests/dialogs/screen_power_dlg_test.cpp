@@ -136,7 +136,7 @@ TEST_F(ScreenConfig, ShowsTheStoredSettingsAndStoresWhatOkTakes)
 
         // A rate no line runs at: refused while it shows, not stored when
         // it is hidden.
-        for (const char* bad : {"0", "-9600", "x"}) {
+        for (const char* bad : {"0", "", "99999999999"}) {
             Type(d->BaudEdit(), bad);
             ClickTold(d->OkButton());
             EXPECT_EQ(LastTold(), RangeMessage(1, INT32_MAX));

@@ -93,6 +93,7 @@ TEST_F(EditView, BandCreatesAWindowOfTheSelectedSource)
     EXPECT_EQ(Kinds(*f.plan), (std::vector<int>{kActNewPlan, kActNewWindow}));
 
     // Drawn up or left, or not larger than 10 x 10: nothing.
+    Drag(view, {2, 2}, {16, 24}); // outside the wall
     Drag(view, {700, 450}, {500, 300});
     Drag(view, {500, 300}, {400, 450});
     Drag(view, {500, 300}, {510, 400});
@@ -274,6 +275,9 @@ TEST_F(EditView, DropsLandWhereTheSourceWasReleased)
     drop({10, 10}); // outside the wall
     CQelContext::SetSelSigSrc(1, -1);
     drop({700, 300}); // no source
+    AddTestSource(*f.processor, 105, 0, 0);
+    CQelContext::SetSelSigSrc(1, 105);
+    drop({700, 300}); // a source of no size
     EXPECT_EQ(f.plan->GetWindowCount(), 0);
 
     CQelContext::SetSelSigSrc(1, 101);

@@ -40,7 +40,8 @@ public:
             names.pop_front();
         return answer;
     }
-    bool EditWindowPosition(QWidget*, WindowRectValues& values, const std::optional<SourceResolution>& source,
+    bool EditWindowPosition(QWidget*, WindowRectValues& values, const Size&,
+                            const std::optional<SourceResolution>& source,
                             const std::function<void(const WindowRectValues&)>& preview) override
     {
         return position(values, source, preview);
