@@ -66,7 +66,7 @@ void paced_writer::Schedule()
 {
     if (!open_ || writing_ || timerPending_ || queue_.size() == 0)
         return;
-    const Steady::time_point deadline = handedAt_ + platform::GetClock().RealDuration(kWritePause);
+    const Steady::time_point deadline = writtenAt_ + platform::GetClock().RealDuration(kWritePause);
     const Steady::time_point now = Steady::now();
     if (now >= deadline) {
         WriteNext();
@@ -100,7 +100,6 @@ void paced_writer::WriteNext()
     if (!queue_.pop(unit, number))
         return;
     writing_ = true;
-    handedAt_ = Steady::now();
     // The captured unit keeps its bytes alive until the write is done.
     write_unit(unit, [self = keep_alive(), this, unit, number, run = run_](const boost::system::error_code& error) {
         if (run != run_) {
@@ -108,6 +107,7 @@ void paced_writer::WriteNext()
             return;
         }
         writing_ = false;
+        writtenAt_ = Steady::now();
         if (error) {
             queue_.lost(number);
             on_write_failed(error);

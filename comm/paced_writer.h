@@ -13,11 +13,13 @@
 namespace qz::net {
 
 // The send side both links share: the queue of units and the one writer
-// that hands them to the socket or port, one at a time, each at least the
-// pause after the one before was handed over. The pause runs from that
-// hand-over, not from the end of the write nor from the queuing: a unit
-// queued while a pause runs (a status poll in the middle of a layout) does
-// not start it again, and after a quiet spell the next unit leaves at once.
+// that hands them to the socket or port, one at a time, each no earlier
+// than the pause after the write of the one before completed. Timed from
+// the start of a write instead, a write that ran late (a busy machine, a
+// full buffer) would put its unit and the next closer than the pause on the
+// wire. A unit queued while a pause runs (a status poll in the middle of a
+// layout) does not start it again, and after a quiet spell the next unit
+// leaves at once.
 // The writer's handlers run in its strand, which the client shares.
 class paced_writer {
 public:
@@ -62,9 +64,8 @@ protected:
     virtual void write_unit(const qz::vok::binblock& unit, write_done done) = 0;
     // After the unit was counted lost; writing goes on unless stopped.
     virtual void on_write_failed(const boost::system::error_code& error) = 0;
-    // The unit was handed to the socket or port, at `handed_at()`.
+    // The unit's write has started; it completes after this returns.
     virtual void on_sent(qz::vok::binblock&) {}
-    std::chrono::steady_clock::time_point handed_at() const { return handedAt_; }
     // What keeps the client alive while a handler of the writer is pending.
     virtual std::shared_ptr<void> keep_alive() = 0;
 
@@ -91,8 +92,8 @@ private:
     // handler of an older one does nothing.
     uint64_t timerArm_ = 0;
     uint64_t run_ = 0;
-    // When the last unit was handed over; the next leaves a pause after it.
-    std::chrono::steady_clock::time_point handedAt_{};
+    // When the last write completed; the next starts a pause after it.
+    std::chrono::steady_clock::time_point writtenAt_{};
 };
 
 } // namespace qz::net

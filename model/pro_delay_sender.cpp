@@ -7,6 +7,7 @@
 #include "model/processor_link.h"
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/prctl.h>
 
@@ -116,14 +117,18 @@ void CQelProDelaySender::Drain()
 
 void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
 {
-    // A sleep overshoots by the system's wake-up latency, which over a long
-    // command list adds up to more than the pauses' own error: sleep most of
-    // the pause and yield through the rest until the full time has passed.
-    const platform::TimePoint end = from + std::chrono::milliseconds(ms);
-    const platform::Duration left = end - platform::Now();
-    if (left > kPauseSpinMargin)
-        platform::SleepFor(left - kPauseSpinMargin);
-    while (platform::Now() < end)
+    // A pause never ends later than its length from now, whatever `from`
+    // says. The wait gives way to a stop like the start wait; a sleep
+    // overshoots by the system's wake-up latency, which over a long command
+    // list adds up to more than the pauses' own error: wait most of the
+    // pause and yield through the rest until the full time has passed.
+    const platform::TimePoint end = std::min(from, platform::Now()) + std::chrono::milliseconds(ms);
+    {
+        std::unique_lock guard(lock_);
+        if (platform::GetClock().WaitUntil(wake_, guard, end - kPauseSpinMargin, [this] { return stopRequested_; }))
+            return;
+    }
+    while (!stopping_ && platform::Now() < end)
         std::this_thread::yield();
 }
 

@@ -62,7 +62,7 @@ private:
     void Run();
     void Drain();
     // Returns once the process clock shows `ms` passed since `from`, and not
-    // much later.
+    // much later, or at once when the sender stops.
     void Pause(unsigned ms, platform::TimePoint from);
 
     CQelProcessor* owner_ = nullptr;

@@ -16,6 +16,10 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using tavrix::test::ReadText;
 using tavrix::test::WaitFor;
@@ -182,6 +186,39 @@ TEST(SerialChannel, CarriesLinesBothWaysAndCapturesWhatArrives)
     channel->Close();
     EXPECT_EQ(events.Drain().size(), 3u);
     EXPECT_FALSE(channel->HasIoThread());
+}
+
+TEST(SerialChannel, LinkAndProbeOpenTheLineEightNoneOneAtItsRate)
+{
+    ProcessorSimulator simulator;
+    boost::asio::io_context io; // not run: the settings are made in open
+    const std::pair<unsigned, speed_t> rates[] = {{9600, B9600}, {57600, B57600}, {115200, B115200}};
+    for (const auto& [rate, speed] : rates) {
+        for (const bool probe : {false, true}) {
+            SCOPED_TRACE(std::to_string(rate) + (probe ? " probe" : " link"));
+            const std::string slave = simulator.OpenPty();
+            auto client = std::make_shared<qz::net::serial_port_client>(io, slave, rate);
+            SPortSettings settings;
+            settings.portName = slave;
+            settings.baudRate = rate;
+            if (probe) {
+                ASSERT_EQ(CSPortOperator::Open(settings), 0);
+            } else {
+                client->open();
+            }
+            termios line{};
+            const int fd = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            EXPECT_EQ(::tcgetattr(fd, &line), 0);
+            ::close(fd);
+            probe ? CSPortOperator::Close() : client->close();
+            // A pseudo-terminal forces 8 bits and no parity bit; asked-for
+            // parity still shows as input parity checking.
+            EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t(CS8));
+            EXPECT_EQ(line.c_iflag & (IXON | IXOFF | INPCK), 0u);
+            EXPECT_EQ(::cfgetospeed(&line), speed);
+            EXPECT_EQ(::cfgetispeed(&line), speed);
+        }
+    }
 }
 
 TEST(SerialChannel, IdleWatchdogClosesIt)

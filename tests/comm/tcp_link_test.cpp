@@ -27,7 +27,7 @@ using tavrix::test::WaitFor;
 
 namespace {
 
-// A bare client, recording when it handed each unit over.
+// A bare client, recording when it started writing each unit.
 template <class Client>
 class TimedClient : public Client {
 public:
@@ -37,7 +37,7 @@ public:
 
 protected:
     void on_connected() override { connected = true; }
-    void on_sent(qz::vok::binblock&) override { sentAt.push_back(this->handed_at()); }
+    void on_sent(qz::vok::binblock&) override { sentAt.push_back(std::chrono::steady_clock::now()); }
 };
 
 // A bare client on a simulator that answers nothing, over TCP or over a
@@ -193,8 +193,10 @@ TEST(TcpSendQueue, TellsWhenEachNumberedUnitWasWritten)
     EXPECT_EQ(queue.wait_written(third, 1h), std::nullopt);
 }
 
+// Units leave in order, the pause apart; over TCP the kernel's receive
+// times show the pause held on the wire too, however late a write ran.
 template <class Client>
-void PacesQueuedUnitsInOrder()
+void PacesQueuedUnitsInOrder(size_t count)
 {
     SCOPED_TRACE(typeid(Client).name());
     SilentPeer<Client> link;
@@ -203,17 +205,25 @@ void PacesQueuedUnitsInOrder()
     ASSERT_TRUE(WaitFor([&] { return client->connected.load(); }, 5s));
 
     std::vector<std::string> units;
-    for (int i = 0; i < 10; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         units.push_back("GP UNIT " + std::to_string(i) + "\r\n");
         EXPECT_TRUE(client->send(units.back().data(), units.back().size()));
     }
-    ASSERT_TRUE(simulator.WaitForLines(10, 5s));
+    ASSERT_TRUE(simulator.WaitForLines(count, 60s));
     EXPECT_EQ(simulator.Texts(), units);
 
     link.Stop();
-    ASSERT_EQ(client->sentAt.size(), 10u);
-    for (size_t i = 1; i < client->sentAt.size(); ++i)
+    ASSERT_EQ(client->sentAt.size(), count);
+    const auto lines = simulator.Lines();
+    for (size_t i = 1; i < count; ++i) {
         EXPECT_GE(client->sentAt[i] - client->sentAt[i - 1], 10ms) << i;
+        // Lines the kernel merged while the reader was late share the
+        // later one's time.
+        if (lines[i].received && lines[i - 1].received && lines[i].received != lines[i - 1].received) {
+            EXPECT_GE(*lines[i].received - *lines[i - 1].received, 10ms) << i;
+        }
+    }
+    EXPECT_EQ(lines.back().received.has_value(), (std::is_same_v<Client, qz::net::tcp_client>));
 }
 
 // The pause runs from the last write: the first unit after a quiet spell
@@ -274,8 +284,8 @@ void CloseWritesWhatIsQueued()
 
 TEST(Link, PacesWritesAndWritesWhatIsQueuedBeforeClosing)
 {
-    PacesQueuedUnitsInOrder<qz::net::tcp_client>();
-    PacesQueuedUnitsInOrder<qz::net::serial_port_client>();
+    PacesQueuedUnitsInOrder<qz::net::tcp_client>(300);
+    PacesQueuedUnitsInOrder<qz::net::serial_port_client>(10);
     PausesFromTheLastWriteOnly<qz::net::tcp_client>();
     PausesFromTheLastWriteOnly<qz::net::serial_port_client>();
     CloseWritesWhatIsQueued<CTcpClientChannel>();

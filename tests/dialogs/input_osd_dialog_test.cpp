@@ -330,13 +330,15 @@ TEST_F(InputOsdEditor, ModifySendsTheNameAndKeepsItInTheFile)
 TEST_F(InputOsdEditor, ModifyOfflineKeepsTheNameAndSaysTheDeviceHasNotGotIt)
 {
     Disconnect();
+    // The closed link still notes every line handed to it.
+    const auto handed = link.channel->Texts();
     Editor([&](Dlg& dlg) {
         Type(dlg.NameEdit(), QStringLiteral("中"));
         ClickTold(Button(dlg, 1177));
         EXPECT_EQ(LastTold(), QStringLiteral("处理器未连接，请连接处理器！"));
     });
     Editor([&](Dlg& dlg) { EXPECT_EQ(dlg.ItemList()->item(0)->text(), QStringLiteral("1_1中")); });
-    EXPECT_TRUE(link.SentBefore(false).empty());
+    EXPECT_EQ(link.channel->Texts(), handed);
 }
 
 TEST_F(InputOsdEditor, AllItemsTimeModesAndTheTimeRadios)

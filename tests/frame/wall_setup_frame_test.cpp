@@ -28,6 +28,7 @@
 #include "frame/sig_src_sub_wnd.h"
 #include "frame/sig_src_tree_core.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -217,4 +218,7 @@ TEST_F(WallSetupCommand, TreeItemFiveAsksThePasswordAndProgramsTheKeys)
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), dialogtest::FirstKeyResetLines());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INPUT_FPGA SET_KEY_MODE 0\r\n"), 13);
     EXPECT_EQ(lines.back(), "MARK\r\n");
+    // The processor's sender waits on the scaled clock: it ends before the clock.
+    processor->Disconnect();
+    processor->link().StopSender();
 }

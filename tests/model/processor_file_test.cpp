@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/events.h"
 #include "model/input_osd.h"
@@ -121,6 +122,24 @@ TEST(ProcessorFile, LoadsEveryFieldAndSavesTheGoldenFile)
     ASSERT_TRUE(ok);
     ASSERT_TRUE(again->SavePro());
     EXPECT_EQ(ReadText(CQelProcessor::ProFilePath()), golden);
+}
+
+TEST(ProcessorFile, MinimalAndFirstStartFilesHoldTheDefaults)
+{
+    const std::string path = CQelProcessor::ProFilePath();
+    const std::function<bool()> makers[] = {
+        [] { return Load(MinimalFile(0, ""))->SavePro(); },
+        [&] { return fs::remove(path) && CQelProcessor().CreateFirstStartPro(path); },
+    };
+    for (const auto& make : makers) {
+        ASSERT_TRUE(make());
+        const std::string text = ReadText(path);
+        for (const char* held :
+             {"<Connect tcpaddr=\"192.168.0.100\" tcpport=\"8978\" tcptype=\"0\" serialdevice=\"COM1\" "
+              "serialrate=\"115200\" autodectsdevice=\"1\" contype=\"1\"/>",
+              " OBM=\"10000\"", "<SignalOut resolutionid=\"3\"", "<VideoWall rows=\"1\" cols=\"1\""})
+            EXPECT_NE(text.find(held), std::string::npos) << held << "\n" << text;
+    }
 }
 
 TEST(ProcessorFile, DerivesQuartersAndTheOutputsOfKind9)

@@ -19,14 +19,16 @@ using tavrix::test::WaitFor;
 
 namespace {
 
-// Counts the sleeps asked of a scaled clock.
+// Counts the waits asked of a scaled clock no longer than a paced pause.
 class CountingClock : public platform::ScaledClock {
 public:
     using ScaledClock::ScaledClock;
-    void SleepFor(platform::Duration d) override
+    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, platform::TimePoint deadline,
+                   const std::function<bool()>& pred) override
     {
-        ++sleeps;
-        ScaledClock::SleepFor(d);
+        if (deadline - Now() <= std::chrono::milliseconds(CQelProDelaySender::kTcpPauseMs))
+            ++sleeps;
+        return ScaledClock::WaitUntil(cv, lock, deadline, pred);
     }
     std::atomic<int> sleeps{0};
 };
@@ -74,19 +76,16 @@ TEST(PacedSender, RefusesWhenFullAndDropsTheRestOnStop)
 TEST(PacedSender, StopEndsTheDrainAndCountsWhatItDrops)
 {
     ModelLog log;
-    platform::ScaledClock clock(1);
+    platform::SteppedClock clock; // moved past the start wait only: no pause ends but by the stop
     LinkFixture link(clock, 7, 0);
     link.processor->link().SetSenderPause(CQelProDelaySender::kSerialPauseMs);
     for (int i = 0; i < 10000; ++i)
         link.processor->QueueCommand("I_F RISR 1 0\r\n");
+    clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
     link.simulator.WaitForLines(1, 5s);
     link.processor->link().StopSender();
-    // How many went before the stop took hold depends on the scheduler;
-    // that they and the dropped ones add up does not. Sending all would
-    // take 400 s.
-    const size_t sent = link.channel->Units().size();
-    EXPECT_LT(sent, 10000u);
-    EXPECT_EQ(Occurrences(log.Text(), std::to_string(10000 - sent) + " queued commands dropped"), 1u);
+    EXPECT_EQ(link.channel->Units().size(), 1u);
+    EXPECT_EQ(Occurrences(log.Text(), "9999 queued commands dropped"), 1u);
 }
 
 TEST(PacedSender, WaitsAtStartAndPacesByLinkType)

@@ -8,6 +8,7 @@
 #include "model/processor_records.h"
 #include "model/processor_requests.h"
 #include "model/processor_settings.h"
+#include "model/sig_src.h"
 #include "replies/reply_dispatcher.h"
 #include "replies/reply_numbers.h"
 #include "replies/reply_receiver.h"
@@ -202,4 +203,20 @@ TEST(ReplyRoutes, LongerKeywordsAndEchoesFindTheirHandler)
     const auto keywords = ReplyKeywords();
     for (const auto keyword : keywords)
         EXPECT_NE(RouteOfReply(keyword), ReplyRoute::Unmatched) << keyword;
+}
+
+TEST_F(ReplyTest, SlotAndInputRepliesReachTheParsersOfEveryModel)
+{
+    // Models 5 and 7 to 10 share the parsers, 6 has its own, others none.
+    for (int kind = 0; kind <= 11; ++kind) {
+        SCOPED_TRACE(kind);
+        processor_->SetKind(kind);
+        const bool parsed = kind >= 5 && kind <= 10;
+        EXPECT_TRUE(Reply("GP RSMG 1 2 1 0"));
+        EXPECT_EQ(processor_->GetBoard(1) != nullptr, parsed);
+        EXPECT_TRUE(Reply("INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080 2 6000"));
+        const auto source = processor_->GetSigSrc(100);
+        EXPECT_EQ(source && source->IsJoined(), parsed);
+        processor_->records().RemoveBoard(1);
+    }
 }

@@ -189,3 +189,55 @@ TEST_F(ReplyTest, FourWayInputFollowsItsSelectedPicture)
     EXPECT_TRUE(Reply("BOARD READ_INPUT_SOURCE_RESOLUTION 2 3 5 6 720 480"));
     EXPECT_EQ(source->GetResolution(), (Resolution{720, 480, 60}));
 }
+
+TEST_F(ReplyTest, BoardCodesGiveTheirBoardAndSourceKinds)
+{
+    // What a reply about slot 2 made: each board as id:kind, then each source.
+    const struct {
+        int model;
+        const char* reply;
+        const char* made;
+    } cases[] = {
+        {8, "BOARD READ_SLOT_MESSAGE 2 0", "2:2 200:1"},
+        {8, "BOARD READ_SLOT_MESSAGE 2 1", "2:3 200:101"},
+        {8, "BOARD READ_SLOT_MESSAGE 2 2", "2:4 200:2"},
+        {8, "BOARD READ_SLOT_MESSAGE 2 3", "10:21"},
+        {8, "BOARD READ_SLOT_MESSAGE 2 6", "2:2 200:10"},
+        {8, "BOARD READ_SLOT_MESSAGE 2 5", "2:1"},
+        {1, "BOARD READ_SLOT_MESSAGE 2 0", "200:1"},
+        {1, "BOARD READ_SLOT_MESSAGE 2 1", "200:101"},
+        {1, "BOARD READ_SLOT_MESSAGE 2 2", "200:2"},
+        {1, "BOARD READ_SLOT_MESSAGE 2 5", ""},
+        {8, "GP RISMG 2 0", "2:1 200:3 201:3 202:3 203:3"},
+        {8, "GP RISMG 2 2", "2:3 200:101 201:101 202:101 203:101"},
+        {8, "GP RISMG 2 3", "2:4 200:2 201:2 202:2 203:2"},
+        {8, "GP RISMG 2 4", "2:5 200:7 201:7"},
+        {8, "GP RSMG 2 0 1 0", "2:3 200:0"},
+        {8, "GP RSMG 2 1 1 0", "2:1 200:0"},
+        {8, "GP RSMG 2 2 1 0", "2:6 200:0"},
+        {8, "GP RSMG 2 3 1 0", "2:4 200:0"},
+        {8, "GP RSMG 2 4 1 0", "2:7 200:0"},
+        {8, "GP RSMG 2 5 1 0", "2:5 200:0"},
+        {8, "GP RSMG 2 6 1 0", "2:8 200:0"},
+        {8, "GP RSMG 2 7 1 0", "2:9 200:0"},
+        {8, "GP RSMG 2 15 1 0", "102:21"},
+        {8, "GP RSMG 2 16 1 0", "102:21"},
+        {8, "GP RSMG 2 17 1 0", "102:21"},
+        {8, "GP RSMG 2 18 1 0", "102:23"},
+        {8, "GP RSMG 2 19 1 0", "102:21"},
+    };
+    for (const auto& c : cases) {
+        processor_->SetKind(c.model);
+        Reply(c.reply);
+        std::string made;
+        for (const auto& board : processor_->records().GetBoards())
+            made += std::to_string(board->GetId()) + ":" + std::to_string(board->GetType()) + " ";
+        for (const auto& source : processor_->GetSigSrcs())
+            made += std::to_string(source->GetId()) + ":" + std::to_string(source->GetType()) + " ";
+        EXPECT_EQ(made, c.made + std::string(*c.made ? " " : "")) << c.model << " " << c.reply;
+        for (const auto& board : processor_->records().GetBoards())
+            processor_->records().RemoveBoard(board->GetId());
+        for (const auto id : SourceIds(*processor_))
+            processor_->RemoveSigSrc(id);
+    }
+}

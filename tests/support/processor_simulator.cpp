@@ -10,6 +10,9 @@
 #include <mutex>
 #include <thread>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <sys/socket.h>
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -117,6 +120,8 @@ protected:
     }
 
     Impl& owner_;
+    // The kernel's receive time of what the last read took, if known.
+    std::optional<std::chrono::system_clock::time_point> stamp_;
 
 private:
     void Received(size_t n)
@@ -129,7 +134,7 @@ private:
             pending_.erase(0, end + 2);
             {
                 std::lock_guard guard(owner_.lock);
-                owner_.lines.push_back({line, at, source_});
+                owner_.lines.push_back({line, at, source_, stamp_});
             }
             owner_.changed.notify_all();
             Answer(owner_.AnswersFor(line));
@@ -164,6 +169,8 @@ class TcpSession final : public ProcessorSimulator::Impl::Session {
 public:
     TcpSession(ProcessorSimulator::Impl& owner, tcp::socket socket) : Session(owner, "tcp"), socket_(std::move(socket))
     {
+        const int on = 1;
+        ::setsockopt(socket_.native_handle(), SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
     }
     void Start() override { Read(); }
     void Close() override
@@ -174,10 +181,19 @@ public:
     }
 
 protected:
+    // A line at a time, so that each gets the receive time of its own end.
     void AsyncRead(asio::mutable_buffer buffer,
                    std::function<void(const boost::system::error_code&, size_t)> done) override
     {
-        socket_.async_read_some(buffer, std::move(done));
+        socket_.async_wait(tcp::socket::wait_read, [this, self = shared_from_this(), buffer,
+                                                    done](boost::system::error_code error) {
+            const ssize_t n = error ? 0 : ReadLine(buffer);
+            if (n < 0 && errno == EAGAIN)
+                return done({}, 0);
+            if (!error && n <= 0)
+                error = n == 0 ? asio::error::eof : boost::system::error_code(errno, boost::system::system_category());
+            done(error, n > 0 ? size_t(n) : 0);
+        });
     }
     void AsyncWrite(asio::const_buffer buffer,
                     std::function<void(const boost::system::error_code&, size_t)> done) override
@@ -186,6 +202,29 @@ protected:
     }
 
 private:
+    ssize_t ReadLine(asio::mutable_buffer buffer)
+    {
+        const int fd = socket_.native_handle();
+        stamp_.reset();
+        const ssize_t peeked = ::recv(fd, buffer.data(), buffer.size(), MSG_PEEK | MSG_DONTWAIT);
+        if (peeked <= 0)
+            return peeked;
+        const size_t end = std::string_view(static_cast<const char*>(buffer.data()), size_t(peeked)).find("\r\n");
+        iovec part{buffer.data(), end == std::string_view::npos ? size_t(peeked) : end + 2};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
+        msghdr message{nullptr, 0, &part, 1, control, sizeof control, 0};
+        const ssize_t n = ::recvmsg(fd, &message, MSG_DONTWAIT);
+        for (cmsghdr* c = n > 0 ? CMSG_FIRSTHDR(&message) : nullptr; c; c = CMSG_NXTHDR(&message, c)) {
+            timespec ts{};
+            std::memcpy(&ts, CMSG_DATA(c), sizeof ts);
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_TIMESTAMPNS)
+                stamp_ = std::chrono::system_clock::time_point(
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                        std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
+        }
+        return n;
+    }
+
     tcp::socket socket_;
 };
 

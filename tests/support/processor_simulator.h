@@ -23,6 +23,8 @@ public:
         std::string text; // with its "\r\n"
         Clock::time_point at;
         std::string source; // "tcp", or the slave path of a pseudo-terminal
+        // On TCP, when the kernel took in the line's last byte.
+        std::optional<std::chrono::system_clock::time_point> received;
     };
     struct Answer {
         std::string text;

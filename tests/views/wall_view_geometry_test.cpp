@@ -67,6 +67,41 @@ TEST(WallGeometry, SnapsNearACellEdgeOnlyWhenMovingTowardsIt)
     }
 }
 
+TEST(WallGeometry, SnapsOnAllFourSidesAtTheBandsEdge)
+{
+    WallFixture f;
+    CoreProbe core;
+    core.SetPlan(f.plan);
+    auto window = AddTestWindow(*f.plan, 100, {500, 100, 940, 400});
+    core.m_pActiveWnd = window;
+    // In the 30 px band of sub-cell (0, 0, 960, 540) and one pixel inside
+    // it; then the window moved and resized onto the cell's edge.
+    const struct {
+        int dir, code;
+        Point in, out;
+        Rect moved, resized;
+    } sides[] = {
+        {3, 8, {29, 270}, {30, 270}, {0, 100, 440, 400}, {0, 100, 940, 400}},
+        {4, 9, {930, 270}, {929, 270}, {520, 100, 960, 400}, {500, 100, 960, 400}},
+        {1, 6, {480, 29}, {480, 30}, {500, 0, 940, 300}, {500, 0, 940, 400}},
+        {2, 7, {480, 510}, {480, 509}, {500, 240, 940, 540}, {500, 100, 940, 540}},
+    };
+    for (const auto& s : sides) {
+        SCOPED_TRACE(s.code);
+        Rect cell;
+        EXPECT_EQ(core.geometry().SnapToCell(WallViewCore::Direction(s.dir), s.out, cell), 0);
+        auto& editing = core.editing();
+        editing.m_nSnapCode = core.geometry().SnapToCell(WallViewCore::Direction(s.dir), s.in, editing.m_rcSnap);
+        EXPECT_EQ(editing.m_nSnapCode, s.code);
+        EXPECT_EQ(editing.m_rcSnap, (Rect{0, 0, 960, 540}));
+        for (const bool move : {true, false}) {
+            window->rect = Rect{500, 100, 940, 400};
+            move ? core.geometry().SnapMovedWindow() : core.geometry().SnapResizedWindow();
+            EXPECT_EQ(window->rect, move ? s.moved : s.resized);
+        }
+    }
+}
+
 TEST(WallGeometry, UniformSnapBandFollowsTheWallAreaWidth)
 {
     WallFixture f;
