@@ -45,6 +45,8 @@ public:
     bool IsCreated() const { return created_; }
     CTavrixDoc& GetDocument() { return doc_; }
     bool IsPumping() const { return timer_.isActive(); }
+    // From the start of the close on.
+    bool IsClosing() const { return closing_; }
 
     // Bit 0 of "MainFrm.AppType": 1 wall editor, 0 switching program.
     static int GetAppType();
