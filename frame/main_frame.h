@@ -144,6 +144,9 @@ private:
     void OnTimer();
     // Connects the current processor over TCP (1) or the serial line (2).
     void ConnectOver(int32_t connectionType);
+    // Starts `program` in `folder` without waiting; tells the operator
+    // when it is not installed or does not start.
+    void RunExternalTool(const char* name, const std::string& program, const std::string& folder);
     void ShowZoomPopup(CMultiScreenView& view);
     void ToggleMoreButtons();
     void InvalidateActiveView();
