@@ -24,10 +24,21 @@ void CIoChannel::DeliverReceived(const char* data, size_t length)
         receive_(data, length);
 }
 
-void CIoChannel::DeliverClosed()
+void CIoChannel::DeliverClosed(bool forGood)
 {
     if (closed_)
         closed_();
+    if (forGood)
+        ReportGaveUp();
+}
+
+void CIoChannel::ReportGaveUp()
+{
+    if (released_ || gaveUpReported_.exchange(true))
+        return;
+    LogCommEvent("Link " + GetName() + " gave up");
+    if (gaveUp_)
+        gaveUp_();
 }
 
 void CIoChannel::ArmWatchdog()

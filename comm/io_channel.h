@@ -3,6 +3,7 @@
 #include "platform/asio.h"
 #include "platform/clock.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@ class CIoChannel : public CNetChannel {
 public:
     using ReceiveHandler = std::function<void(const char* data, size_t length)>;
     using ClosedHandler = std::function<void()>;
+    using GaveUpHandler = std::function<void()>;
 
     // Longer than this without received data closes the link for good.
     static constexpr auto kIdleLimit = std::chrono::seconds(20);
@@ -26,9 +28,14 @@ public:
     // Both are set before Open and called on the I/O thread.
     void SetReceiveHandler(ReceiveHandler handler) { receive_ = std::move(handler); }
     void SetClosedHandler(ClosedHandler handler) { closed_ = std::move(handler); }
+    // Called at most once, when the link stops trying by itself: the idle
+    // watchdog closed it, the transport closed for good, or it could not be
+    // opened. Never once its owner has closed it.
+    void SetGaveUpHandler(GaveUpHandler handler) { gaveUp_ = std::move(handler); }
 
     void DeliverReceived(const char* data, size_t length);
-    void DeliverClosed();
+    // `forGood`: the transport will not try again by itself.
+    void DeliverClosed(bool forGood);
 
     bool HasIoThread() const { return thread_.joinable(); }
     bool OnIoThread() const { return std::this_thread::get_id() == thread_.get_id(); }
@@ -46,6 +53,9 @@ protected:
     // Runs on the I/O thread (or with none running): the client's close.
     virtual void CloseClient() = 0;
 
+    // From here on the link is the owner's to close: it no longer gives up.
+    void ReleaseLink() { released_ = true; }
+    void ReportGaveUp();
     void ArmWatchdog();
     void RunIoServiceThread();
     // Runs `step` on the I/O thread while the caller waits, or right here
@@ -65,4 +75,7 @@ private:
     std::thread thread_;
     ReceiveHandler receive_;
     ClosedHandler closed_;
+    GaveUpHandler gaveUp_;
+    std::atomic<bool> released_{false};
+    std::atomic<bool> gaveUpReported_{false};
 };

@@ -64,7 +64,8 @@ protected:
 
     void on_closed() override
     {
-        channel_->DeliverClosed();
+        // A TCP attempt that timed out closes its socket and goes on trying.
+        channel_->DeliverClosed(this->state() == Transport::kClosed);
         Post(CNetConnectEvent::kClosed);
     }
 
@@ -106,6 +107,7 @@ public:
     // closes the link on its I/O thread and joins the thread.
     void Close() override
     {
+        ReleaseLink();
         auto client = Client();
         if (!client)
             return;
@@ -160,6 +162,7 @@ protected:
             RunIoServiceThread();
         } catch (const std::exception& e) {
             LogCommError(label + " " + GetName() + " open failed: " + e.what());
+            ReportGaveUp();
         }
     }
 

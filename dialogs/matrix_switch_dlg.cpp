@@ -42,6 +42,8 @@ CDlgMatrixSwitch::CDlgMatrixSwitch(QWidget* parent) : CModalDialog(parent)
     output_ = PlaceControl(new QComboBox(this), kOutputList, 1259);
     add_ = PlaceControl(new QPushButton(this), kAdd, 1256);
     m_list = PlaceControl(new CUiEditSheetCtrl(this), kGrid, 103);
+    m_list->SetHeaderBkColor(kListHeaderBack);
+    m_list->SetHeaderTextColor(kListHeaderText);
     send_ = PlaceControl(new QPushButton(this), kSend, 1177);
     for (QPushButton* button : {add_, send_})
         button->setAutoDefault(false);

@@ -116,23 +116,18 @@ int CKestavoTV::WriteSerial(SerialParams params, const uint8_t* bytes, unsigned 
     IScreenPowerFrame* frame = GetScreenPowerFrame();
     if (!processor || !frame)
         return 1;
+    // A processor on TCP shares nothing with the display port: its link
+    // stays up.
+    if (processor->settings().GetConnection().type == 1)
+        return CSPortOperator::Open(params) == 0 ? WriteAndClose(bytes, count) : 1;
     frame->OnDisconnectProcessor();
-    if (processor->settings().GetConnection().type == 1) {
-        if (CSPortOperator::Open(params) != 0)
-            return 1;
-        const int result = WriteAndClose(bytes, count);
-        frame->OnDisconnectProcessor();
-        frame->OnConnectProcessor();
-        return result;
-    }
     Delay(kLineHandOverMs);
     if (processor->IsConnected()) {
         frame->ShowMessage(kLineBusy);
         return 3;
     }
-    if (CSPortOperator::Open(params) != 0)
-        return 1;
-    const int result = WriteAndClose(bytes, count);
+    // Sent or not, the processor takes its line back.
+    const int result = CSPortOperator::Open(params) == 0 ? WriteAndClose(bytes, count) : 1;
     frame->OnDisconnectProcessor();
     Delay(kLineHandOverMs);
     frame->OnConnectProcessorMode2();

@@ -46,8 +46,9 @@ IScreenPowerFrame* SetScreenPowerFrame(IScreenPowerFrame* frame);
 IScreenPowerFrame* GetScreenPowerFrame();
 
 // The displays of the one model this program drives: its commands go out
-// on the display line while the processor is taken off the line, since
-// both may share one port.
+// on the display line while a processor on a serial link is taken off its
+// line, since both may share one port; the processor's link is made again
+// whether or not the command went out.
 class CKestavoTV : public ITV {
 public:
     int SetCommMode(int mode) override;

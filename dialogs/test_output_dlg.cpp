@@ -29,6 +29,8 @@ CTestOutputDlg::CTestOutputDlg(QWidget* parent) : CModalDialog(parent)
     sheet_ = new CUiSheetCtrl(this);
     sheet_->setObjectName(QStringLiteral("1074"));
     sheet_->setMinimumSize(180, 200);
+    sheet_->SetHeaderBkColor(kListHeaderBack);
+    sheet_->SetHeaderTextColor(kListHeaderText);
     grid->addWidget(sheet_, 0, 0, 6, 1);
 
     prompt_ = new QLabel(this);

@@ -61,7 +61,11 @@ constexpr int kTimerId = 1;
 constexpr int kCtrlBarId = 1;
 constexpr char kWallToolFolder[] = "/Skorvel";
 constexpr char kWallTool[] = "/Skorvel V6.014L.exe";
+constexpr char kWallToolName[] = "屏幕墙控制工具";
 constexpr char kVideoManagerPath[] = "/Tarvolm_VT/Pobrin_tarvolm_v.exe";
+constexpr char kVideoManagerName[] = "视频管理程序";
+constexpr char kToolMissing[] = "%1未安装，请将其安装为 %2 后重试！";
+constexpr char kToolFailed[] = "%1 %2 无法启动，请检查该文件是否可以运行！";
 constexpr int kMaxZoom = 5;
 
 CQelLog& Log()
@@ -489,13 +493,16 @@ void CMainFrame::OnToggleResourceTip()
 void CMainFrame::OnRunWallTool()
 {
     const std::string folder = qz::vok::path::GetHardwarePath() + kWallToolFolder;
-    const std::string program = folder + kWallTool;
-    if (!std::filesystem::is_regular_file(program)) {
-        Log().error("frame: the wall-control tool %s is missing", program.c_str());
+    RunExternalTool(kWallToolName, folder + kWallTool, folder);
+}
+
+void CMainFrame::RunExternalTool(const char* name, const std::string& program, const std::string& folder)
+{
+    const bool missing = !std::filesystem::is_regular_file(program);
+    if (!missing && StartProgram(program, folder))
         return;
-    }
-    if (!StartProgram(program, folder))
-        Log().error("frame: the wall-control tool %s could not be started", program.c_str());
+    Log().error("frame: %s %s", program.c_str(), missing ? "is missing" : "could not be started");
+    ui::inform(this, Tr(missing ? kToolMissing : kToolFailed).arg(Tr(name), QString::fromStdString(program)));
 }
 
 // Each of these opens a dialog built beside the frame.
@@ -674,12 +681,7 @@ void CMainFrame::OnCtrlBarNotify(int id)
         break;
     case kPlanBar: OnPresetRecall(); break;
     case kMoreSwitch: ToggleMoreButtons(); break;
-    case kVideoManager: {
-        const std::string program = qz::vok::path::GetMainPath() + kVideoManagerPath;
-        if (!StartProgram(program, {}))
-            Log().warn("frame: %s could not be started", program.c_str());
-        break;
-    }
+    case kVideoManager: RunExternalTool(kVideoManagerName, qz::vok::path::GetMainPath() + kVideoManagerPath, {}); break;
     default: break;
     }
 }

@@ -46,6 +46,8 @@ public:
     bool IsCreated() const { return created_; }
     CTavrixDoc& GetDocument() { return doc_; }
     bool IsPumping() const { return timer_.isActive(); }
+    // From the start of the close on.
+    bool IsClosing() const { return closing_; }
 
     // Bit 0 of "MainFrm.AppType": 1 wall editor, 0 switching program.
     static int GetAppType();
@@ -143,6 +145,9 @@ private:
     void OnTimer();
     // Connects the current processor over TCP (1) or the serial line (2).
     void ConnectOver(int32_t connectionType);
+    // Starts `program` in `folder` without waiting; tells the operator
+    // when it is not installed or does not start.
+    void RunExternalTool(const char* name, const std::string& program, const std::string& folder);
     void ShowZoomPopup(CMultiScreenView& view);
     void ToggleMoreButtons();
     void InvalidateActiveView();

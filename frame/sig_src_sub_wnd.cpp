@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <utility>
 
 #include "context/context.h"
 #include "core/event_signals.h"
@@ -192,6 +193,7 @@ void CUiSigSrcSubWnd::RebuildTree()
     const QSignalBlocker blocker(tree_);
     tree_->clear();
     nodes_.clear();
+    statuses_.clear();
     QTreeWidgetItem* select = nullptr;
     for (const auto& processor : CQelContext::GetProMan()->GetProcessors()) {
         QTreeWidgetItem* node = AddNode(nullptr, -1, ProcessorNodeText(*processor, LinkStatus::Disconnected),
@@ -265,10 +267,13 @@ void CUiSigSrcSubWnd::UpdateSourceText(QTreeWidgetItem* item)
     tree_->viewport()->update(tree_->visualItemRect(item));
 }
 
-void CUiSigSrcSubWnd::SetProcessorStatus(const CQelProcessor& processor, LinkStatus status)
+bool CUiSigSrcSubWnd::SetProcessorStatus(const CQelProcessor& processor, LinkStatus status)
 {
-    if (QTreeWidgetItem* node = FindProcessorNode(processor.GetId()))
-        node->setText(0, ProcessorNodeText(processor, status));
+    QTreeWidgetItem* node = FindProcessorNode(processor.GetId());
+    if (!node)
+        return false;
+    node->setText(0, ProcessorNodeText(processor, status));
+    return std::exchange(statuses_[processor.GetId()], status) != status;
 }
 
 // ---- Selection and events
@@ -314,6 +319,12 @@ void CUiSigSrcSubWnd::OnGetProType(const CGetProTypeEvent& event)
                     processor->RemoveSigSrc(uint32_t(info.id));
             processor->settings().SetModified(false);
         }
+    }
+    // Told once a link, when the node first shows it.
+    if (const auto message = UnknownModelMessage(*processor)) {
+        if (SetProcessorStatus(*processor, LinkStatus::UnknownModel))
+            ui::inform(this, *message);
+        return;
     }
     SetProcessorStatus(*processor, LinkStatus::Connected);
 }

@@ -86,7 +86,8 @@ private:
     void AddInputNode(QTreeWidgetItem* processorNode, int index, const CQelProcessor& processor,
                       const CQelSigSrc& source);
     void RemoveNode(QTreeWidgetItem* item);
-    void SetProcessorStatus(const CQelProcessor& processor, LinkStatus status);
+    // True when the node showed another status before.
+    bool SetProcessorStatus(const CQelProcessor& processor, LinkStatus status);
 
     void OnProcessorMenu(int chosen, const SigSrcNodeInfo& info);
     void OnInputMenu(int chosen, const SigSrcNodeInfo& info);
@@ -100,6 +101,7 @@ private:
 
     CSigSrcTreeCtrl* tree_ = nullptr;
     std::map<QTreeWidgetItem*, SigSrcNodeInfo> nodes_;
+    std::map<uint32_t, LinkStatus> statuses_; // by processor id, as shown
     std::vector<boost::signals2::scoped_connection> connections_;
     CDlgProgress* progress_ = nullptr;
     ReceiverPtr<IResetProgress> receiver_;

@@ -20,12 +20,17 @@ constexpr int kObmHidesInputParameters = 1;
 constexpr uint32_t kSideOutputs[] = {1400, 1401};
 constexpr uint32_t kSideOutputGapMs = 500;
 constexpr char kReadSlotsAll[] = "GP READ_SLOT_MESSAGE 0xFF\r\n";
+// The kind is read from the processor file at start and written back at
+// exit, so it is set with the program closed.
+constexpr char kUnknownModel[] =
+    "处理器的类型应答“%1”无法识别，本程序不能控制该处理器；请退出程序，在 %2 中用 protype 设置处理器型号后再启动！";
 
 QString StatusText(LinkStatus status)
 {
     switch (status) {
     case LinkStatus::Connecting: return Tr("正在连接");
     case LinkStatus::Connected: return Tr("已经连接");
+    case LinkStatus::UnknownModel: return Tr("型号未知");
     default: return Tr("未连接");
     }
 }
@@ -89,6 +94,15 @@ std::optional<QString> InputNodeText(const CQelProcessor& processor, uint32_t so
     if (const auto child = source->GetChild(source->GetCurChildId()))
         return QStringLiteral("%1(%2)").arg(name, QString::fromStdString(child->GetName())) + pixels;
     return name + pixels;
+}
+
+std::optional<QString> UnknownModelMessage(const CQelProcessor& processor)
+{
+    const std::string reply = processor.settings().GetTypeReplyText();
+    if (IsKnownModel(processor.GetKind()) || !reply.starts_with("GP TYPE"))
+        return std::nullopt;
+    return Tr(kUnknownModel)
+        .arg(QString::fromStdString(reply).trimmed(), QString::fromStdString(CQelProcessor::ProFilePath()));
 }
 
 bool ModelHasReset(int32_t kind)

@@ -21,8 +21,9 @@ struct SigSrcNodeInfo {
     int32_t id = -1; // source id, child id, -1 for a processor node
 };
 
-// The link state a processor node shows.
-enum class LinkStatus { Disconnected, Connecting, Connected };
+// The link state a processor node shows. A link to a processor of a model
+// the program does not serve is up, but controls nothing.
+enum class LinkStatus { Disconnected, Connecting, Connected, UnknownModel };
 
 // "model(status)"; connected over a serial line, the device follows the
 // status inside the parentheses.
@@ -67,6 +68,10 @@ int SourceOrdinal(uint32_t sourceId);
 // input goes after, keeping the ids ascending: the greatest id below the new
 // one, the later of equals; nothing puts it first.
 std::optional<size_t> InsertAfter(const std::vector<int32_t>& siblingIds, int32_t newId);
+
+// After a type reply: what the operator is told when neither the reply nor
+// the processor file gives a model the program serves; nothing otherwise.
+std::optional<QString> UnknownModelMessage(const CQelProcessor& processor);
 
 // What a type reply starts: the output timing and the slot queries of the
 // processor's model, from its current output resolution.

@@ -48,12 +48,14 @@ bool CTavrixApp::InitInstance()
     // Only a copy with a window answers raise requests: one that arrives
     // before this finds nobody and ends quietly.
     bootstrap_.Instance().Listen();
-    // The link set-up may speak from any thread; the box opens on the UI thread.
+    // The link set-up may speak from any thread; the box opens on the UI
+    // thread, and not once the operator is closing the program.
     QPointer<QObject> receiver = frame_.get();
-    SetLinkMessageBox([receiver](const std::string& text) {
-        ui::postToUi(receiver, [receiver, text] {
-            if (receiver)
-                ui::inform(qobject_cast<QWidget*>(receiver.data()), QString::fromStdString(text));
+    QPointer<CMainFrame> frame = frame_.get();
+    SetLinkMessageBox([receiver, frame](const std::string& text) {
+        ui::postToUi(receiver, [frame, text] {
+            if (frame && !frame->IsClosing() && !TerminationRequested())
+                ui::inform(frame, QString::fromStdString(text));
         });
     });
 

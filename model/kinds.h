@@ -18,6 +18,12 @@ enum ProcessorModel : int32_t {
     kModel8PartNine = 10,
 };
 
+// Whether the program serves the model: builders, discovery and status.
+constexpr bool IsKnownModel(int32_t kind)
+{
+    return kind >= kModelOneScaler && kind <= kModel8PartNine;
+}
+
 // Models 7 to 10: the 8-part sender serves them, their walls are sized by
 // row heights and column widths, and they share the board commands.
 constexpr bool IsEightPartModel(int32_t kind)

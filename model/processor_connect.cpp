@@ -29,6 +29,7 @@ constexpr unsigned kProbeReplyBytes = 127;
 constexpr auto kAfterProbeAnswer = std::chrono::milliseconds(500);
 
 const char kNoSerialPort[] = "自动检测串口失败请检查是否连接了处理器，或切换到手工模式后再尝试串口连接!";
+const char kLinkGaveUp[] = "处理器（%1）未连接，程序已停止重试，请检查线路后重新连接处理器！";
 
 void MarkSourcesNotJoined(CQelProcessor& processor)
 {
@@ -47,11 +48,13 @@ bool ProcessorLink::Connect()
 
     CQelProcessor::Connection connection = owner_.settings().GetConnection();
     std::shared_ptr<CIoChannel> channel;
+    std::string target; // where the link goes, as the operator set it
     if (connection.type == 1) {
         channel =
             std::make_shared<CTcpClientChannel>(&manager, qz::vok::fstr_format("PRO_Tcp_%d", static_cast<int>(number)));
         channel->Settings().put("server_addr", connection.tcpAddress);
         channel->Settings().put("server_port", connection.tcpPort);
+        target = connection.tcpAddress + ":" + connection.tcpPort;
     } else if (connection.type == 2) {
         std::vector<std::string> ports;
         CSPortOperator::EnumPorts(ports);
@@ -74,6 +77,7 @@ bool ProcessorLink::Connect()
         }
         channel->Settings().put("device", connection.serialDeviceInUse);
         channel->Settings().put("rate", std::to_string(connection.serialRate));
+        target = connection.serialDeviceInUse;
     } else {
         return false;
     }
@@ -84,6 +88,9 @@ bool ProcessorLink::Connect()
         if (auto processor = weak.lock())
             MarkSourcesNotJoined(*processor);
     });
+    // Translated here: the link may give up on its own thread.
+    const std::string gaveUp = Tr(kLinkGaveUp).arg(QString::fromStdString(target)).toStdString();
+    channel->SetGaveUpHandler([gaveUp] { ShowLinkMessage(gaveUp); });
     const uint32_t channelId = manager.Register(channel);
     channel->SetReceiveHandler(MakeLinkReceiver(weak, channelId));
     owner_.settings().SetChannelId(channelId);

@@ -35,6 +35,11 @@ struct SheetColumn {
 // The width a column is laid out with; a null slot counts as 4 pixels.
 int ColumnWidth(const SheetColumn* column);
 
+// The header of the program's lists: dark text on the light beige of its
+// panes and dialogs, instead of the sheet's own yellow on black.
+inline constexpr ui::ColorRef kListHeaderBack = ui::rgb(0xEC, 0xE9, 0xD8);
+inline constexpr ui::ColorRef kListHeaderText = ui::rgb(0x20, 0x20, 0x20);
+
 class CSHeader {
 public:
     virtual ~CSHeader() = default;

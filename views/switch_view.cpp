@@ -31,6 +31,7 @@ CSwitchView::CSwitchView(QWidget* parent) : QWidget(parent), m_sheet(this)
     m_sheet.SetHeaderHeight(kHeaderHeight);
     m_sheet.SetBkColor(kSheetBackground);
     m_sheet.SetHeaderBkColor(switchgrid::kNameCell);
+    m_sheet.SetHeaderTextColor(kListHeaderText);
     m_sheet.SetHeaderFont(GetUiFont12());
     m_sheet.SetItemFont(GetUiFont12());
     m_sheet.SetDefaultRowHeight(kRowHeight);

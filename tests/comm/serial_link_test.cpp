@@ -245,8 +245,10 @@ TEST(SerialChannel, MissingDeviceOrUnknownRateNeverConnects)
     ProcessorSimulator simulator;
     const std::string slave = simulator.OpenPty();
     LinkEvents events;
+    int gaveUp = 0; // each gives up once
     for (auto channel : {MakeChannel("/dev/no-such-tty"), MakeChannel("COM100"), MakeChannel(slave, "12345"),
                          MakeChannel(slave, "fast")}) {
+        channel->SetGaveUpHandler([&] { ++gaveUp; });
         channel->Open();
         std::this_thread::sleep_for(20ms);
         EXPECT_FALSE(channel->CheckConnected());
@@ -254,6 +256,7 @@ TEST(SerialChannel, MissingDeviceOrUnknownRateNeverConnects)
         EXPECT_FALSE(channel->Send(0, "GP TYPE\r\n"));
         channel->Close();
         channel->Close();
+        EXPECT_EQ(std::exchange(gaveUp, 0), 1);
     }
     EXPECT_TRUE(simulator.TextsFrom(slave).empty());
 }

@@ -359,6 +359,8 @@ TEST(TcpChannel, GivesUpOnAnAbsentListenerAfterIdleLimit)
     const uint16_t port = held.Port();
     auto channel = MakeChannel(port);
     channel->SetId(4);
+    std::atomic<int> gaveUp{0}; // once, not at every retry nor at the close
+    channel->SetGaveUpHandler([&] { ++gaveUp; });
     const auto opened = platform::Now();
     channel->Open();
     ASSERT_TRUE(events.WaitForStates(2, 10s));
@@ -369,6 +371,7 @@ TEST(TcpChannel, GivesUpOnAnAbsentListenerAfterIdleLimit)
     ProcessorSimulator late(port);
     EXPECT_FALSE(late.WaitForConnection(std::chrono::duration_cast<std::chrono::milliseconds>(clock.RealDuration(5s))));
     channel->Close();
+    EXPECT_EQ(gaveUp, 1);
 }
 
 TEST(TcpChannel, CloseWaitsJoinsAndIsSafeToRepeat)
@@ -381,6 +384,7 @@ TEST(TcpChannel, CloseWaitsJoinsAndIsSafeToRepeat)
 
     auto channel = MakeChannel(simulator.Port());
     channel->SetId(9);
+    channel->SetGaveUpHandler([] { ADD_FAILURE() << "a link its owner closes gives nothing up"; });
     channel->Open();
     channel->Open(); // no second thread, "connecting" again
     ASSERT_TRUE(simulator.WaitForConnection(5s));

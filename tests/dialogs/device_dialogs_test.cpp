@@ -17,6 +17,7 @@
 #include "model/processor_link.h"
 #include "model/processor_records.h"
 #include "model/processor_settings.h"
+#include "platform/rect_math.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/model/link_fixture.h"
@@ -312,6 +313,8 @@ TEST_F(MatrixSwitchDialog, AddsPairsAndSendsThemAsOneLine)
     const QPoint at = CDlgMatrixSwitch::kArrowAt;
     EXPECT_GT(countColour(shot, Rect{at.x(), at.y(), at.x() + 24, at.y() + 16}, ui::rgb(0, 0, 0)), 0);
     EXPECT_EQ(countColour(shot, Rect{at.x() - 10, at.y(), at.x(), at.y() + 16}, ui::rgb(0, 0, 0)), 0);
+    const QPoint head = dialog.List()->mapTo(&dialog, QPoint());
+    EXPECT_TRUE(tavrix::test::darkOnLight(shot, OffsetRect(dialog.List()->HeaderArea(), head.x(), head.y())));
     EXPECT_TRUE(link.SentBefore().empty());
 }
 

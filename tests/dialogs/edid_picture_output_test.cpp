@@ -19,6 +19,7 @@
 #include "model/net_type.h"
 #include "model/processor.h"
 #include "model/sig_src.h"
+#include "platform/rect_math.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/model/link_fixture.h"
@@ -200,6 +201,8 @@ TEST_F(InputOutputDialogs, TestOutputShowsColoursAndRestoresEveryOutput)
         const QImage shot = tavrix::test::screenshot(dialog);
         const QPoint centre = dialog.Swatch()->mapTo(&dialog, dialog.Swatch()->rect().center());
         EXPECT_EQ(tavrix::test::pixelAt(shot, centre.x(), centre.y()), ui::rgb(255, 0, 0));
+        const QPoint head = sheet.mapTo(&dialog, QPoint());
+        EXPECT_TRUE(tavrix::test::darkOnLight(shot, OffsetRect(sheet.HeaderArea(), head.x(), head.y())));
 
         // Out of range: untold while typed, the swatch keeps its colour.
         Type(dialog.ColourEdit(1), QStringLiteral("999"));

@@ -139,7 +139,7 @@ CLargeScreenSystem DisplaysOn(const std::string& port)
 
 } // namespace
 
-TEST(ScreenPowerLink, TcpProcessorLetsTheDisplayLineGoAndReconnects)
+TEST(ScreenPowerLink, TcpProcessorKeepsItsLinkWhateverTheDisplayLineDoes)
 {
     ProcessorSimulator simulator;
     auto processor = AddSelected([](CQelProcessor::Connection& c) { c.type = 1; });
@@ -162,7 +162,6 @@ TEST(ScreenPowerLink, TcpProcessorLetsTheDisplayLineGoAndReconnects)
     } buttons[] = {
         {"open", [&] { return system.OpenScreen(); }, kOpenBytes},
         {"close", [&] { return system.CloseScreen(); }, kCloseBytes},
-        // Nothing to send: the processor still lets go and comes back.
         {"empty", [&] { return silent.OpenScreen(); }, {}},
     };
     // The processor may see its link up before the simulator counts it.
@@ -174,23 +173,15 @@ TEST(ScreenPowerLink, TcpProcessorLetsTheDisplayLineGoAndReconnects)
         EXPECT_EQ(display.Read(), button.written);
         EXPECT_FALSE(CSPortOperator::IsOpen());
         EXPECT_EQ(display.OthersOpen(), 0);
-        ++connections;
-        EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == connections; }, 20s));
-        EXPECT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
-        EXPECT_EQ(processor->settings().GetConnection().type, 1);
     }
     EXPECT_TRUE(frame.messages.empty());
 
-    // A display line that takes nothing: the failed write is reported, and
-    // the processor still comes back.
+    // A display line that takes nothing: the failed write is reported.
     ASSERT_EQ(::tcflow(display.slave, TCOOFF), 0);
     EXPECT_EQ(system.OpenScreen(), 1);
     ::tcflow(display.slave, TCOON);
     EXPECT_FALSE(CSPortOperator::IsOpen());
     EXPECT_EQ(display.OthersOpen(), 0);
-    EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == connections + 1; }, 20s));
-    EXPECT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
-    ++connections;
     display.Read();
 
     // A bad stored command never touches the link.
@@ -200,11 +191,11 @@ TEST(ScreenPowerLink, TcpProcessorLetsTheDisplayLineGoAndReconnects)
     EXPECT_TRUE(display.Read().empty());
     EXPECT_TRUE(processor->IsConnected());
 
-    // A display port that cannot be opened leaves the processor off the line.
+    // A display port that cannot be opened fails alone.
     s.serial.portName = std::filesystem::absolute("missing-port").string();
     system.SetSettings(s);
     EXPECT_EQ(system.OpenScreen(), 1);
-    EXPECT_FALSE(processor->IsConnected());
+    EXPECT_TRUE(processor->IsConnected());
     EXPECT_FALSE(CSPortOperator::IsOpen());
     EXPECT_EQ(simulator.Connections(), connections);
 
@@ -275,6 +266,11 @@ TEST(ScreenPowerLink, SerialLinkLetsGoOfTheLineHalfASecondEachWay)
     EXPECT_FALSE(CSPortOperator::IsOpen());
     EXPECT_EQ(display.OthersOpen(), 0);
     EXPECT_TRUE(frame.messages.empty());
+
+    // A display port that cannot be opened: the line goes back all the same.
+    EXPECT_EQ(DisplaysOn(std::filesystem::absolute("missing-port").string()).OpenScreen(), 1);
+    EXPECT_EQ(frame.steps.back().command, "connect over the serial line");
+    EXPECT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 
     Drop(processor);
 }

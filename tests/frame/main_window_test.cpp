@@ -317,10 +317,11 @@ TEST_F(MainWindow, ExternalToolsStartInTheirFolders)
         fs::permissions(path, fs::perms::owner_all);
     };
 
-    // Missing: no message, nothing started.
+    // Missing: told where it belongs, nothing started.
+    modal().expectInform();
     frame->OnCommand(cmd::kRunWallTool);
     QTest::qWait(100);
-    EXPECT_TRUE(modal().prompts().empty());
+    EXPECT_TRUE(modal().prompts().at(0).text.endsWith("/Skorvel/Skorvel V6.014L.exe 后重试！"));
     EXPECT_FALSE(fs::exists(record));
 
     const fs::path folder = fs::path(qz::vok::path::GetHardwarePath()) / "Skorvel";

@@ -129,12 +129,8 @@ TEST_F(ScreenPowerFrame, CaptionButtonsSwitchTheDisplaysOfTheLoadedSettings)
 
     EXPECT_EQ(Press(captionbtn::kScreenOpen), QString());
     EXPECT_EQ(DisplayRead(), (std::vector<uint8_t>{0xD5, 0x11, 0xFF, 0x10, 0x01, 0xAA}));
-    EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s));
-    EXPECT_TRUE(WaitFor([&] { return processor_->IsConnected(); }, 20s));
     EXPECT_EQ(Press(captionbtn::kScreenClose), QString());
     EXPECT_EQ(DisplayRead(), (std::vector<uint8_t>{0xD5, 0x11, 0xFF, 0x10, 0x00, 0xAA}));
-    EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 3; }, 20s));
-    EXPECT_TRUE(WaitFor([&] { return processor_->IsConnected(); }, 20s));
 
     // What the buttons tell when the displays cannot be reached. Only the
     // model and the mode vary, so none of these opens a port.
@@ -155,7 +151,7 @@ TEST_F(ScreenPowerFrame, CaptionButtonsSwitchTheDisplaysOfTheLoadedSettings)
         EXPECT_EQ(Press(captionbtn::kScreenClose), QString::fromUtf8(f.close));
     }
     EXPECT_TRUE(DisplayRead().empty());
-    EXPECT_EQ(simulator.Connections(), 3u);
+    EXPECT_EQ(simulator.Connections(), 1u);
 }
 
 TEST_F(ScreenPowerFrame, ScreenConfigCommandStoresTheDialogsValues)

@@ -375,6 +375,20 @@ TEST_F(SigSrcTree, ConnectAsksTheTypeAndTheReplySetsUpTheOutputs)
     processor->link().SetPushObserver({});
     QObject::disconnect(watch);
 
+    // A type nothing knows: told once a link, and only without a kind to serve.
+    modal().expectInform();
+    for (int kind : {7, 0}) {
+        processor->SetKind(kind);
+        processor->settings().OnTypeReply("GP TYPE 255 0");
+        delivered = false;
+        PostEvent(new CGetProTypeEvent(1));
+        PostEvent(new CGetProTypeEvent(1));
+        ASSERT_TRUE(pumpUntil([&] { return delivered; }));
+        EXPECT_EQ(modal().pendingAnswers(), kind == 7 ? 1u : 0u);
+    }
+    EXPECT_EQ(ProcessorNode()->text(0), "8x8处理器(型号未知)");
+    EXPECT_TRUE(modal().prompts().back().text.contains(QString::fromStdString(CQelProcessor::ProFilePath())));
+
     // Disconnecting from the menu.
     ChooseFromMenu(ProcessorNode(), sigsrcmenu::kDisconnect);
     EXPECT_EQ(offered.items.front().text, "断开连接");

@@ -234,6 +234,7 @@ TEST_F(SwitchView, ClicksRouteSourcesAndShowTheMarks)
     EXPECT_EQ(pixelAt(shot, routed.left + 4, routed.top + 4), ui::rgb(255, 251, 195));
     EXPECT_EQ(pixelAt(shot, plain.left + 4, plain.top + 4), ui::rgb(255, 255, 255));
     EXPECT_EQ(pixelAt(shot, 390, 290), ui::rgb(128, 128, 128)); // below the rows
+    EXPECT_TRUE(tavrix::test::darkOnLight(shot, view->Sheet().HeaderArea()));
 }
 
 TEST_F(SwitchView, WithoutAProcessorTheMatrixIsEmptyAndSendingDoesNothing)

@@ -66,4 +66,16 @@ int countColour(const QImage& image, const Rect& r, ui::ColorRef colour)
     return n;
 }
 
+bool darkOnLight(const QImage& image, const Rect& r)
+{
+    int light = 0;
+    int dark = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            light += (pixelAt(image, x, y) & 0x808080) == 0x808080;
+            dark += (pixelAt(image, x, y) & 0x808080) == 0;
+        }
+    return dark > 0 && light > dark;
+}
+
 } // namespace tavrix::test

@@ -24,4 +24,8 @@ ui::ColorRef pixelAt(const QImage& image, int x, int y);
 // How many pixels of the rectangle have exactly this colour.
 int countColour(const QImage& image, const Rect& r, ui::ColorRef colour);
 
+// Dark text on a light ground, however smoothed: some pixels of the
+// rectangle are dark (each channel below 0x80), more are light (none below).
+bool darkOnLight(const QImage& image, const Rect& r);
+
 } // namespace tavrix::test
