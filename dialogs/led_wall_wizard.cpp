@@ -8,7 +8,7 @@
 #include "dialogs/spin_button_ctrl.h"
 #include "model/processor.h"
 #include "platform/ui/modal.h"
-#include "uikit/ui_video_wall_wnd.h"
+#include "views/ui_video_wall_wnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "dialogs/wall_setup_core.h"
 #include "model/processor.h"
 #include "platform/ui/modal.h"
-#include "uikit/ui_video_wall_wnd.h"
+#include "views/ui_video_wall_wnd.h"
 
 #include <QLabel>
 #include <QLineEdit>
