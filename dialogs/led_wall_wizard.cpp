@@ -9,7 +9,7 @@
 #include "model/processor.h"
 #include "platform/ui/modal.h"
 #include "uikit/digit_filter.h"
-#include "uikit/ui_video_wall_wnd.h"
+#include "views/ui_video_wall_wnd.h"
 
 #include <QAbstractButton>
 #include <QApplication>

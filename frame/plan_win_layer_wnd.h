@@ -8,7 +8,7 @@
 
 #include "core/event_signals.h"
 #include "frame/titled_pane.h"
-#include "uikit/ui_layer_sheet_ctrl.h"
+#include "views/ui_layer_sheet_ctrl.h"
 
 class CQelPlan;
 

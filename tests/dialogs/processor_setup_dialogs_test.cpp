@@ -19,7 +19,7 @@
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/ui/screenshot.h"
-#include "uikit/ui_video_wall_wnd.h"
+#include "views/ui_video_wall_wnd.h"
 
 using namespace dialogtest;
 using tavrix::test::pixelAt;

@@ -28,7 +28,7 @@
 #include "tests/model/link_fixture.h"
 #include "tests/support/ui/screenshot.h"
 #include "uikit/ui_button.h"
-#include "uikit/ui_layer_sheet_ctrl.h"
+#include "views/ui_layer_sheet_ctrl.h"
 #include "uikit/ui_sheet_ctrl.h"
 #include "uikit/ui_splitter.h"
 #include "views/multi_screen_view.h"

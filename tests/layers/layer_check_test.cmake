@@ -21,17 +21,17 @@ endfunction()
 
 # Downward links, links inside a layer and links to outside libraries pass.
 expect_errors("clean graph" 0
-  NODES corlane=0 platform=0 platform_ui=0 app=1 comm=2 model=3 replies=4
-  EDGES app>corlane app>platform platform_ui>platform comm>app model>comm
-        replies>model replies>comm model>Boost::boost app>Threads)
+  NODES corlane=0 platform=0 platform_ui=0 core=1 comm=2 model=3 replies=4
+  EDGES core>corlane core>platform platform_ui>platform comm>core model>comm
+        replies>model replies>comm model>Boost::boost core>Threads)
 
 # Today's reply parsers: comm links the context above the model, which
 # links comm back.
 expect_errors("upward link and cycle" 2
-  NODES app=1 comm=2 model=3 app_context=4
-  EDGES comm>app comm>app_context model>comm model>app app_context>model)
-expect_mention("upward link" "comm \\(layer 2\\) links app_context, which sits higher \\(layer 4\\)")
-expect_mention("cycle" "a cycle of links among: app_context, comm, model")
+  NODES core=1 comm=2 model=3 context=4
+  EDGES comm>core comm>context model>comm model>core context>model)
+expect_mention("upward link" "comm \\(layer 2\\) links context, which sits higher \\(layer 4\\)")
+expect_mention("cycle" "a cycle of links among: context, comm, model")
 
 # A cycle inside one layer breaks no order but is still found; the
 # libraries that only link into it or hang below it are not named.

@@ -1,4 +1,4 @@
-#include "uikit/ui_video_wall_wnd.h"
+#include "views/ui_video_wall_wnd.h"
 #include "context/context.h"
 #include "model/processor.h"
 #include "model/processor_manager.h"

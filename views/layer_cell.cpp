@@ -1,4 +1,4 @@
-#include "uikit/layer_cell.h"
+#include "views/layer_cell.h"
 
 #include "context/context.h"
 #include "model/processor.h"

@@ -1,4 +1,4 @@
-#include "uikit/ui_layer_sheet_ctrl.h"
+#include "views/ui_layer_sheet_ctrl.h"
 
 #include "plan/plan.h"
 #include "platform/rect_math.h"
@@ -6,7 +6,7 @@
 #include "platform/ui/image_file.h"
 #include "platform/ui/rect_convert.h"
 #include "uikit/draw_helpers.h"
-#include "uikit/layer_cell.h"
+#include "views/layer_cell.h"
 #include "uikit/res_path.h"
 
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/geometry.h"
 #include "platform/ui/notify.h"
-#include "uikit/video_wall_layout.h"
+#include "views/video_wall_layout.h"
 
 #include <QWidget>
 #include <cstdint>

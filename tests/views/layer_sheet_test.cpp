@@ -1,6 +1,6 @@
-#include "uikit/layer_cell.h"
+#include "views/layer_cell.h"
 #include "model/sig_src.h"
-#include "uikit/ui_layer_sheet_ctrl.h"
+#include "views/ui_layer_sheet_ctrl.h"
 
 #include "context/context.h"
 #include "corlane/app_path.h"

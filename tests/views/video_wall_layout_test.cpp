@@ -1,4 +1,4 @@
-#include "uikit/video_wall_layout.h"
+#include "views/video_wall_layout.h"
 
 #include <gtest/gtest.h>
 
