@@ -31,7 +31,7 @@ expect_errors("upward link and cycle" 2
   NODES core=1 comm=2 model=3 context=4
   EDGES comm>core comm>context model>comm model>core context>model)
 expect_mention("upward link" "comm \\(layer 2\\) links context, which sits higher \\(layer 4\\)")
-expect_mention("cycle" "a cycle of links among: context, comm, model")
+expect_mention("cycle" "a cycle of links among: comm, context, model")
 
 # A cycle inside one layer breaks no order but is still found; the
 # libraries that only link into it or hang below it are not named.
