@@ -35,16 +35,18 @@ const MainSetting kMainSettings[] = {
     {"Plan.Layout", "Plan.Layout", 0, nullptr},
 };
 
-// MultiScreenView.ini's booleans: memory key, file key.
+// MultiScreenView.ini's booleans: memory key, file key. The defaults are
+// the wall view's own, so that a first start and a view that never showed
+// save what the view would have run with.
 struct BoolSetting {
     const char* key;
     const char* fileKey;
     bool def;
 };
 const BoolSetting kViewBools[] = {
-    {"MulSView.FitModule", "Cfg.FitModule", true},
-    {"MulSView.AutoExecute", "Cfg.AutoExecute", true},
-    {"MulSView.Transparent", "Cfg.Transparent", true},
+    {kFitModuleKey, "Cfg.FitModule", kDefaultFitModule},
+    {kAutoExecuteKey, "Cfg.AutoExecute", kDefaultAutoExecute},
+    {kTransparentKey, "Cfg.Transparent", kDefaultTransparent},
 };
 
 template <class T>

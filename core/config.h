@@ -62,6 +62,15 @@ private:
 inline constexpr char kPasswordKey[] = "MainFrm.Pssword";
 inline constexpr char kDefaultPassword[] = "739146";
 
+// The wall view's settings (MultiScreenView.ini) and the defaults a new
+// operator starts with: snapping on, and nothing sent until applied.
+inline constexpr char kFitModuleKey[] = "MulSView.FitModule";
+inline constexpr char kAutoExecuteKey[] = "MulSView.AutoExecute";
+inline constexpr char kTransparentKey[] = "MulSView.Transparent";
+inline constexpr bool kDefaultFitModule = true;
+inline constexpr bool kDefaultAutoExecute = false;
+inline constexpr bool kDefaultTransparent = false;
+
 // The settings of the process-wide configuration.
 bool GetConfigBool(const std::string& key, bool def);
 void SetConfigBool(const std::string& key, bool value);

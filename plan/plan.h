@@ -141,6 +141,13 @@ public:
     bool Apply(int32_t mode, IProgress* receiver);
     // Sets `resourceOk` on the windows the selected processor can show.
     void PlaceWindows();
+    // True when applying the layout could show nothing on the placement's
+    // wall, only clear it: the wall places no output, or no window of a
+    // source (or logo) meets one of its outputs, and no watch window shows
+    // a source. An empty plan on a wall with outputs clears it, as asked.
+    // False for a switch plan, without a placement, and for models that do
+    // not place windows on outputs.
+    bool PlacesNothing(const std::shared_ptr<const WallPlacement>& placement) const;
     // Stores the layout in the processor's preset slot.
     bool SaveToProcessor(int32_t slot, IProgress* receiver);
 

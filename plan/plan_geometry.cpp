@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "model/kinds.h"
 #include "plan/plan_context.h"
 #include "plan/rect_cover.h"
 
@@ -136,6 +137,30 @@ std::vector<int32_t> CQelPlan::GetWindowOutputs(const WindowPtr& window,
         }
     }
     return ids;
+}
+
+bool CQelPlan::PlacesNothing(const std::shared_ptr<const WallPlacement>& placement) const
+{
+    // Models 3 to 10 place windows on the wall's outputs; 1 and 2 place
+    // them by the plan's pixels alone, and other codes have no builder.
+    const bool onOutputs = placement && placement->kind >= kModel16x16 && placement->kind <= kModel8PartNine;
+    if (!onOutputs || type_ == kPlanSwitch)
+        return false;
+    for (const auto& watch : watchWindows_)
+        if (watch && std::any_of(watch->cells.begin(), watch->cells.end(), [](int32_t id) { return id != -1; }))
+            return false;
+    if (std::none_of(placement->cells.begin(), placement->cells.end(),
+                     [](const auto& cell) { return IsOutput(cell.second); }))
+        return true;
+    bool shown = false;
+    for (const auto& window : windows_) {
+        if (window->sigsrc == -1)
+            continue;
+        shown = true;
+        if (!GetWindowOutputs(window, placement).empty())
+            return false;
+    }
+    return shown;
 }
 
 int32_t CQelPlan::CheckWindowSource(const WindowPtr& window) const

@@ -22,6 +22,7 @@ struct LogoOsdValues; // views/logo_osd_values.h
 namespace viewtext {
 inline constexpr char kNotConnected[] = "处理器未连接，请连接处理器！";
 inline constexpr char kPlanSaveFailed[] = "方案保存失败，请重试!";
+inline constexpr char kNothingPlaced[] = "方案的窗口不在屏幕墙的任何输出上，请先设置屏幕墙！";
 } // namespace viewtext
 
 // A window's wall rectangle and source crop as the window position dialog

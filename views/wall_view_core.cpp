@@ -8,19 +8,6 @@
 #include "model/processor_manager.h"
 #include "platform/rect_math.h"
 
-namespace {
-
-constexpr const char* kKeyFitModule = "MulSView.FitModule";
-constexpr const char* kKeyAutoExecute = "MulSView.AutoExecute";
-constexpr const char* kKeyTransparent = "MulSView.Transparent";
-// The defaults of the configuration's table, which loads them even when
-// the settings file is missing.
-constexpr bool kDefaultFitModule = true;
-constexpr bool kDefaultAutoExecute = true;
-constexpr bool kDefaultTransparent = true;
-
-} // namespace
-
 // ---- Progress notices ------------------------------------------------------
 
 std::optional<QString> ProgressNotice::Report(int kind, int done, int total)
@@ -83,16 +70,16 @@ void WallViewCore::AutoExecutePlan()
 
 void WallViewCore::LoadViewSettings()
 {
-    m_bFitModule = GetConfigBool(kKeyFitModule, kDefaultFitModule);
-    m_bAutoExecute = GetConfigBool(kKeyAutoExecute, kDefaultAutoExecute);
-    m_bTransparent = GetConfigBool(kKeyTransparent, kDefaultTransparent);
+    m_bFitModule = GetConfigBool(kFitModuleKey, kDefaultFitModule);
+    m_bAutoExecute = GetConfigBool(kAutoExecuteKey, kDefaultAutoExecute);
+    m_bTransparent = GetConfigBool(kTransparentKey, kDefaultTransparent);
 }
 
 void WallViewCore::SaveViewSettings() const
 {
-    SetConfigBool(kKeyFitModule, m_bFitModule);
-    SetConfigBool(kKeyAutoExecute, m_bAutoExecute);
-    SetConfigBool(kKeyTransparent, m_bTransparent);
+    SetConfigBool(kFitModuleKey, m_bFitModule);
+    SetConfigBool(kAutoExecuteKey, m_bAutoExecute);
+    SetConfigBool(kTransparentKey, m_bTransparent);
 }
 
 std::shared_ptr<CQelProcessor> WallViewCore::ViewProcessor() const

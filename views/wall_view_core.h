@@ -223,8 +223,8 @@ public:
     // After a logo window moved, instead of a history entry.
     void AutoSendFixedWindow();
     void AutoExecutePlan();
-    // The three "MulSView" settings; a missing key takes the default of the
-    // configuration's table.
+    // The three "MulSView" settings; a missing key takes the view's default
+    // (core/config.h), which the configuration also saves for one never set.
     void LoadViewSettings();
     void SaveViewSettings() const;
 

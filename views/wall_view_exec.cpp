@@ -41,6 +41,12 @@ void WallViewCore::ExecutePlan(ExecMode mode, int withProgress)
                           TranslateText(QStringLiteral("当前方案的输出分辨率和设备不匹配，您确定执行该方案吗？"))))
             return;
     }
+    // Its lines would only blank the wall: one not yet set up, or windows
+    // where no output is.
+    if (plan->PlacesNothing(SelectedWallPlacement())) {
+        Tell(DialogParent(), QString::fromUtf8(viewtext::kNothingPlaced));
+        return;
+    }
     IProgress* progress = ProgressReceiver();
     if (progress)
         progress->SetProgress(ProgressNotice::kKindExecute);

@@ -18,7 +18,7 @@ namespace {
 const char kDefaultMain[] = "[Main]\nLanguage=0\nSingleton=1\nPwd=739146\n"
                             "[MainFrm]\nLeftMargins=0\nBkImageExpMode=3\nAppType=1\n"
                             "[Plan]\nLayout=0\n";
-const char kDefaultView[] = "[Cfg]\nFitModule=true\nAutoExecute=true\nTransparent=true\n";
+const char kDefaultView[] = "[Cfg]\nFitModule=true\nAutoExecute=false\nTransparent=false\n";
 
 std::string SysFile(const std::string& name)
 {
@@ -50,8 +50,8 @@ TEST_F(ConfigTest, FirstStartTakesTheTableDefaultsAndWritesBothFiles)
     EXPECT_EQ(config.GetInt("MainFrm.BkImageExpMode", 99), 3);
     EXPECT_EQ(config.GetString("MainFrm.Pssword", ""), "739146");
     // The table's defaults are in memory: the callers' own never apply.
-    EXPECT_TRUE(config.GetBool("MulSView.AutoExecute", false));
-    EXPECT_TRUE(config.GetBool("MulSView.Transparent", false));
+    EXPECT_FALSE(config.GetBool("MulSView.AutoExecute", true));
+    EXPECT_FALSE(config.GetBool("MulSView.Transparent", true));
     EXPECT_EQ(config.GetInt("No.Such", 42), 42);
 
     EXPECT_TRUE(config.Save());
@@ -76,7 +76,7 @@ TEST_F(ConfigTest, ValuesRoundTripThroughTheFiles)
     EXPECT_EQ(GetConfigString("MainFrm.Pssword", ""), "secret");
     EXPECT_FALSE(GetConfigBool("MulSView.FitModule", true));
     EXPECT_FALSE(GetConfigBool("MulSView.AutoExecute", true));
-    EXPECT_TRUE(GetConfigBool("MulSView.Transparent", false));
+    EXPECT_FALSE(GetConfigBool("MulSView.Transparent", true));
     EXPECT_EQ(config.GetInt("Main.Extra", -1), -1); // not a setting of the table
 
     SetConfigBool("MulSView.FitModule", true);
@@ -87,7 +87,7 @@ TEST_F(ConfigTest, ValuesRoundTripThroughTheFiles)
     EXPECT_EQ(ReadText(SysFile("Main.ini")), "[Main]\nLanguage=0\nSingleton=0\nPwd=x\n"
                                              "[MainFrm]\nLeftMargins=-12\nBkImageExpMode=3\nAppType=1\n"
                                              "[Plan]\nLayout=0\n");
-    EXPECT_EQ(ReadText(SysFile("MultiScreenView.ini")), "[Cfg]\nFitModule=true\nAutoExecute=false\nTransparent=true\n");
+    EXPECT_EQ(ReadText(SysFile("MultiScreenView.ini")), kDefaultView);
 
     // "1"/"0" and "true"/"false" both read as booleans; anything else is the default.
     SetConfigString("MulSView.AutoExecute", "1");
@@ -121,7 +121,7 @@ TEST_F(ConfigTest, UnreadableFileIsKeptAsBadAndItsSettingsTakeDefaults)
         EXPECT_NE(told.find("tavrix: config: " + SysFile("Main.ini") + " is damaged"), std::string::npos) << told;
         EXPECT_NE(told.find("kept as " + SysFile("Main.ini") + ".bad\n"), std::string::npos) << told;
         EXPECT_EQ(config.GetInt("Main.Language", 5), 0);
-        EXPECT_TRUE(config.GetBool("MulSView.AutoExecute", false));
+        EXPECT_FALSE(config.GetBool("MulSView.AutoExecute", true));
         EXPECT_EQ(ReadText(SysFile("Main.ini.bad")), body);
         EXPECT_EQ(ReadText(SysFile("MultiScreenView.ini.bad")), body);
         const std::string logged = LogText();
@@ -155,7 +155,7 @@ TEST_F(ConfigTest, AFileThatCannotBeWrittenDoesNotStopTheOther)
     config.SetBool("MulSView.Transparent", false);
 
     EXPECT_FALSE(config.Save());
-    EXPECT_EQ(ReadText(SysFile("MultiScreenView.ini")), "[Cfg]\nFitModule=true\nAutoExecute=true\nTransparent=false\n");
+    EXPECT_EQ(ReadText(SysFile("MultiScreenView.ini")), kDefaultView);
     EXPECT_NE(LogText().find("cannot save"), std::string::npos);
     // No temporary file is left behind.
     for (const auto& entry : fs::directory_iterator(qz::vok::path::GetSysPath())) {

@@ -489,7 +489,6 @@ TEST_F(MainWindow, SourceDraggedFromTheSourcePageBecomesAWindow)
     const QPoint target = canvas->rect().center();
     QTest::mouseMove(frame.get(), frame->mapFromGlobal(canvas->mapToGlobal(target)));
     EXPECT_EQ(frame->DragState(), 2);
-    modal().expectInform(); // the processor is not connected
     QTest::mouseRelease(frame.get(), Qt::LeftButton, {}, frame->mapFromGlobal(canvas->mapToGlobal(target)));
     EXPECT_EQ(frame->DragState(), 0);
     ASSERT_EQ(plan->GetWindowCount(), 1);

@@ -64,6 +64,7 @@
 #include "tests/uikit/sheet_ui_support.h"
 #include "uikit/ui_button.h"
 #include "uikit/ui_edit_sheet_ctrl.h"
+#include "uikit/ui_video_wall_wnd.h"
 #include "tests/views/view_clicks.h"
 #include "views/multi_screen_view.h"
 #include "views/view_manager.h"
@@ -758,6 +759,22 @@ TEST_F(OperatorDay, FromAnEmptyFolderThroughTheOperatorsOwnDialogs)
             20000))
             << ::testing::PrintToString(ChildTexts(processorNode));
 
+        AnswerNewPlan("Early", "2 x 2 布局"); // before the wall is set up
+        ASSERT_TRUE(frame.OnCommand(cmd::kNewPlan));
+        CMultiScreenView* early = frame.ActiveWallView();
+        const QImage shown = frame.grab().toImage(); // laid out as shown
+        const Rect first = early->GetPlan()->GetWindowAt(0)->rectView;
+        const QPoint title = early->viewport()->mapTo(&frame, QPoint(first.right - 60, first.top + 10));
+        // On the wall, marked red as no output shows it.
+        EXPECT_EQ(pixelAt(shown, title.x(), title.y()), ui::rgb(161, 61, 61));
+        DragSource(frame, 201, early->viewport()->rect().center() + QPoint(30, 30));
+        ASSERT_EQ(early->GetPlan()->GetWindowCount(), 5);
+        EXPECT_FALSE(RectEmpty(early->GetPlan()->GetWindowAt(4)->rectView));
+        simulator.ClearLines(); // nothing reaches the processor before the plan applied below
+        modal().expectInform();
+        frame.OnCommand(WallViewCore::kCmdExecute);
+        EXPECT_EQ(LastPrompt(), QString::fromUtf8(viewtext::kNothingPlaced));
+
         // The wall set up 2 x 2 from the caption's button; the new plan of a
         // standard layout follows.
         dialogtest::AnswerAs<CSetLEDVideoWallPropertySheet>([](CSetLEDVideoWallPropertySheet& sheet) {
@@ -765,9 +782,11 @@ TEST_F(OperatorDay, FromAnEmptyFolderThroughTheOperatorsOwnDialogs)
             ASSERT_NE(step3, nullptr);
             step3->RowsEdit()->setText("2");
             step3->ColsEdit()->setText("2");
+            QTest::mouseClick(step3->Grid(), Qt::RightButton, {}, step3->Grid()->rect().center() / 2);
             QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
             QTest::mouseClick(sheet.button(QWizard::FinishButton), Qt::LeftButton);
         });
+        modal().answerMenu(900); // the top left screen shows output 900
         AnswerNewPlan("Day", "1 x 2 布局");
         frame.OnCtrlBarNotify(captionbtn::kWallSetup);
         QCoreApplication::processEvents();
@@ -785,7 +804,6 @@ TEST_F(OperatorDay, FromAnEmptyFolderThroughTheOperatorsOwnDialogs)
         const QPoint below = view->viewport()->rect().center() + QPoint(60, 60);
         DragSource(frame, 201, below);
         ASSERT_EQ(plan->GetWindowCount(), 3);
-        simulator.ClearLines();
         ASSERT_TRUE(frame.OnCommand(WallViewCore::kCmdExecute));
         std::vector<std::string> expected;
         {
@@ -833,6 +851,7 @@ TEST_F(OperatorDay, FromAnEmptyFolderThroughTheOperatorsOwnDialogs)
         // Closed, saving the plan.
         ASSERT_TRUE(frame.OnCommand(cmd::kDisconnect));
         ASSERT_TRUE(pumpUntil([&] { return !Processor()->IsConnected(); }, 20000));
+        modal().answerYesNo(false);
         modal().answerYesNo(true);
         frame.OnCommand(cmd::kExit);
         pumpUntil([&] { return !frame.isVisible(); });
