@@ -238,6 +238,7 @@ void CPro16x16Builder::CollectBoards()
             b->type = type;
             b->scalerCount = board->GetScaler();
             b->remaining = b->scalerCount;
+            boardsByNumber_.try_emplace(b->number, b.get());
             context_->boards.push_back(b);
         }
     };
@@ -345,11 +346,8 @@ void CPro16x16Builder::CollectWindows()
 
 CPro16x16Builder::_tagBoard* CPro16x16Builder::FindBoard(int32_t number) const
 {
-    for (const auto& b : context_->boards) {
-        if (b->number == number)
-            return b.get();
-    }
-    return nullptr;
+    const auto it = boardsByNumber_.find(number);
+    return it == boardsByNumber_.end() ? nullptr : it->second;
 }
 
 CPro16x16Builder::_tagSigOut* CPro16x16Builder::FindOutput(int32_t id) const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "builder/builder_log.h"
@@ -251,6 +252,9 @@ protected:
 private:
     int32_t refused_ = 0;
     std::unique_ptr<CBuilderLog> log_; // named after GetName at the first line
+    // Each board number's first collected board: a large wall looks a
+    // board up for each of its thousands of outputs.
+    std::unordered_map<int32_t, _tagBoard*> boardsByNumber_;
 };
 
 // Shared by the builders and the switch senders: queueing a line as a

@@ -58,6 +58,19 @@ OBIPPtr CPro8PartSender::FindOBIP(const tagFPGAWindow& r, int32_t outputBoard)
     return found == r.obips.end() ? OBIPPtr{} : found->second;
 }
 
+const RectIndex& CPro8PartSender::GridMonitorIndex() const
+{
+    // Grid monitors are only ever added, and never move.
+    if (gridMonitorIndex_.Size() != gridMonitors_.size()) {
+        std::vector<::Rect> rects;
+        rects.reserve(gridMonitors_.size());
+        for (const auto& monitor : gridMonitors_)
+            rects.push_back(EvenRectFromXYWH(monitor->x, monitor->y, monitor->width, monitor->height));
+        gridMonitorIndex_ = RectIndex(std::move(rects));
+    }
+    return gridMonitorIndex_;
+}
+
 std::vector<DestRect2Ptr> CPro8PartSender::Cut(const tagWindowRecord& w, bool tiled) const
 {
     std::vector<DestRect2Ptr> pieces;
@@ -65,10 +78,13 @@ std::vector<DestRect2Ptr> CPro8PartSender::Cut(const tagWindowRecord& w, bool ti
         return pieces;
     const ::Rect shown = PieceSourceRectEven(GeometryOf(w));
     // Watch monitors sit at (0, 0) of the wall but show watch cells only.
-    for (const auto& monitor : gridMonitors_) {
-        const ::Rect output = EvenRectFromXYWH(monitor->x, monitor->y, monitor->width, monitor->height);
+    const RectIndex& outputs = GridMonitorIndex();
+    std::vector<size_t> met;
+    outputs.Meeting(shown, met);
+    for (size_t i : met) {
+        const auto& monitor = gridMonitors_[i];
         ::Rect overlap;
-        if (!IntersectRects(shown, output, &overlap))
+        if (!IntersectRects(shown, outputs.At(i), &overlap))
             continue;
         const auto tiles =
             tiled ? TileRect(overlap.left, overlap.top, overlap.right, overlap.bottom) : std::vector<::Rect>{overlap};

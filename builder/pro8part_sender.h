@@ -9,6 +9,7 @@
 #include "builder/fpga_window.h"
 #include "builder/led_fwindow.h"
 #include "builder/pro8x8_sender.h"
+#include "builder/rect_index.h"
 #include "plan/eight_part_overlay.h"
 
 class IProgress;
@@ -116,9 +117,13 @@ public:
 
 private:
     void ResetResources();
-    void SplitOutput(tagMonitorInvalidSegmentWindow& result) const;
+    // `windows` indexes the window records' rectangles.
+    void SplitOutput(tagMonitorInvalidSegmentWindow& result, const RectIndex& windows) const;
     void AddFailure(const ::Rect& rect, int32_t code);
     std::vector<DestRect2Ptr> Cut(const tagWindowRecord& w, bool tiled) const;
+    // The grid monitors' even rectangles, indexed; made again when monitors
+    // were added since.
+    const RectIndex& GridMonitorIndex() const;
     // Queues a piece that found no output scaler as a window of its own.
     void DeferPiece(const tagFPGAWindowDestRect2& piece, const tagWindowRecord& w);
     LEDFpgaWindowPtr LayoutPass(const WindowRecordPtr& tile, bool reserve);
@@ -136,6 +141,7 @@ private:
     int32_t cellsPerPart_ = 0;
     CLEDFwndContainer ledWindows_;
     int32_t mode_ = 0;
+    mutable RectIndex gridMonitorIndex_;
 };
 
 } // namespace _8PART_NS

@@ -1,6 +1,8 @@
 #include "builder/pro8x8_sender.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "builder/builder_rects.h"
 #include "model/processor.h"
@@ -166,15 +168,18 @@ void CPro8x8Sender::BuildMonitors()
         monitors_.push_back(monitor);
     if (!processor_)
         return;
+    // A large wall has thousands of outputs: each is looked up, not
+    // searched for among the monitors.
+    std::set<std::pair<int32_t, int32_t>> onWall;
+    for (const auto& m : monitors_)
+        onWall.emplace(m->board, m->port);
     for (const auto& output : processor_->GetSigOuts()) {
         if (!output)
             continue;
         const int32_t id = int32_t(output->GetId());
         const int32_t board = BoardOf(id);
         const int32_t port = PortOf(id);
-        const bool onWall = std::any_of(monitors_.begin(), monitors_.end(),
-                                        [&](const MonitorPtr& m) { return m->board == board && m->port == port; });
-        if (onWall)
+        if (onWall.count({board, port}) != 0)
             continue;
         auto monitor = std::make_shared<tagMonitor>();
         monitor->board = board;

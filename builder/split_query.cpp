@@ -31,16 +31,20 @@ void AddUnique(std::vector<int32_t>& values, int32_t v)
 
 } // namespace
 
-void CPro8PartSender::SplitOutput(tagMonitorInvalidSegmentWindow& result) const
+void CPro8PartSender::SplitOutput(tagMonitorInvalidSegmentWindow& result, const RectIndex& windows) const
 {
     // OSD windows are drawn over everything and take no piece. Every
     // piece and edge lies in the output, so windows that miss it matter
     // to none of them.
     const ::Rect& area = result.rect;
+    std::vector<size_t> met;
+    windows.Meeting(area, met);
     std::vector<const tagWindowRecord*> shown;
-    for (const auto& record : records_)
-        if (record->window && record->window->sigsrc != kLogoSigSrc && IntersectRects(record->rect, area))
+    for (size_t i : met) {
+        const auto& record = records_[i];
+        if (record->window && record->window->sigsrc != kLogoSigSrc)
             shown.push_back(record.get());
+    }
 
     const auto piecesOf = [&](const ::Rect& region) {
         std::vector<Piece> pieces;
@@ -107,13 +111,18 @@ int CPro8PartSender::CheckPlacementBySplit(std::vector<std::shared_ptr<tagMonito
     CollectBoards();
     CollectWindows();
     AddMonitors();
+    std::vector<::Rect> rects;
+    rects.reserve(records_.size());
+    for (const auto& record : records_)
+        rects.push_back(record->rect);
+    const RectIndex windows(std::move(rects));
     for (const auto& monitor : gridMonitors_) {
         auto result = std::make_shared<tagMonitorInvalidSegmentWindow>();
         result->row = monitor->row;
         result->col = monitor->col;
         result->rect = {monitor->x, monitor->y, ClampToInt(int64_t(monitor->x) + monitor->width),
                         ClampToInt(int64_t(monitor->y) + monitor->height)};
-        SplitOutput(*result);
+        SplitOutput(*result, windows);
         out.push_back(result);
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "plan/plan_context.h"
 
 #include <mutex>
+#include <utility>
 
 #include "context/context.h"
 #include "model/processor.h"
@@ -18,22 +19,29 @@ std::shared_ptr<CQelProcessor> FindProcessor(int32_t id)
 
 } // namespace
 
+WallPlacement::WallPlacement(int32_t processorId, int32_t kind, const ResolutionTriple& output, CellMap cells)
+    : processorId(processorId), kind(kind), output(output), cells_(std::move(cells))
+{
+    firstCells_.reserve(cells_.size());
+    // The map runs in (row, col) order, so the first cell kept is the first.
+    for (const auto& [cell, id] : cells_)
+        firstCells_.try_emplace(id, cell);
+}
+
 int32_t WallPlacement::OutputAt(int32_t row, int32_t col) const
 {
-    auto it = cells.find({row, col});
-    return it == cells.end() ? -1 : it->second;
+    auto it = cells_.find({row, col});
+    return it == cells_.end() ? -1 : it->second;
 }
 
 bool WallPlacement::FindOutput(int32_t outputId, int32_t& row, int32_t& col) const
 {
-    for (const auto& [cell, id] : cells) {
-        if (id == outputId) {
-            row = cell.first;
-            col = cell.second;
-            return true;
-        }
-    }
-    return false;
+    const auto it = firstCells_.find(outputId);
+    if (it == firstCells_.end())
+        return false;
+    row = it->second.first;
+    col = it->second.second;
+    return true;
 }
 
 std::shared_ptr<const WallPlacement> SelectedWallPlacement()
@@ -62,11 +70,7 @@ std::shared_ptr<const WallPlacement> SelectedWallPlacement()
             p->kind == kind && p->output == output)
             return p;
     }
-    auto placement = std::make_shared<WallPlacement>();
-    placement->processorId = id;
-    placement->kind = kind;
-    placement->output = output;
-    placement->cells = processor->GetWall().cells;
+    auto placement = std::make_shared<const WallPlacement>(id, kind, output, processor->GetWall().cells);
     std::lock_guard<std::mutex> lock(mutex);
     kept = Kept{processor, revision, placement};
     return placement;

@@ -99,8 +99,19 @@ void CMultiScreenView::showEvent(QShowEvent* event)
 void CMultiScreenView::hideEvent(QHideEvent* event)
 {
     QAbstractScrollArea::hideEvent(event);
+    ReleasePaintCaches();
     if (!event->spontaneous())
         OnShowWindow(false);
+}
+
+void CMultiScreenView::ReleasePaintCaches()
+{
+    m_blendPainter.reset();
+    m_blend = QImage();
+    m_layer = QImage();
+    m_layerScene = WallLayerScene{};
+    m_layerDevice = LayerDevice{};
+    m_topScene = TopLayerScene{};
 }
 
 void CMultiScreenView::resizeEvent(QResizeEvent* event)

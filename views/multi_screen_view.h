@@ -63,6 +63,8 @@ public:
     // thread is busy; the next ordinary repaint wipes it.
     void DrawNoticeOnWindow(const QString& text, int height, const Rect& rect);
     QString WindowNotice() const { return m_notice.text; }
+    // Bytes of the images kept between paints; none while hidden.
+    qint64 PaintCacheBytes() const { return m_layer.sizeInBytes() + m_blend.sizeInBytes(); }
 
     // A source from the source tree released at a global (screen) point.
     void DropSignalSource(const QPoint& screen);
@@ -148,6 +150,9 @@ private:
     void PaintBaseLayer(const LayerFrame& frame, const std::vector<LayerWindow>& windows,
                         const std::vector<Rect>& damage);
     void DrawGridLines(QPainter& p, const GridLines& lines, const Rect& rc, bool rows);
+    // Drops the viewport-sized images and what they were painted from: a
+    // hidden tab keeps none, and the next paint makes them again.
+    void ReleasePaintCaches();
     // The part of the canvas the viewport shows.
     Rect VisibleCanvas() const;
     // What the base layer's title-bar buttons were painted from.

@@ -2,6 +2,7 @@
 #include "views/wall_painting.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "context/context.h"
 #include "core/language_tr.h"
@@ -10,6 +11,7 @@
 #include "model/processor_manager.h"
 #include "model/processor_records.h"
 #include "model/processor_settings.h"
+#include "model/sig_out.h"
 #include "model/sig_src.h"
 #include "platform/rect_math.h"
 
@@ -30,9 +32,17 @@ constexpr int32_t kTwoOutputModel = 6;
 // Cells a side of one watch window that are drawn; files may claim more.
 constexpr int32_t kMaxWatchSplit = CellGrid::kMaxSplit;
 
+// Built piece by piece: every window's lines are made on each mouse move of
+// a drag, and a chain of arg() calls scans and copies the text once a number.
 QString RectText(const QString& label, const Rect& r)
 {
-    return QStringLiteral("%1[%2,%3,%4,%5]").arg(label).arg(r.left).arg(r.top).arg(r.right).arg(r.bottom);
+    return label + u'[' + QString::number(r.left) + u',' + QString::number(r.top) + u',' + QString::number(r.right) +
+           u',' + QString::number(r.bottom) + u']';
+}
+
+QString PairText(const QString& label, int64_t a, const QString& separator, int64_t b)
+{
+    return label + u'[' + QString::number(a) + separator + QString::number(b) + u']';
 }
 
 QString SizeText(int64_t width, int64_t height)
@@ -113,6 +123,12 @@ std::vector<CellPaint> WallPainting::CellNames() const
         RectHeight(core_.geometry().m_rcWallArea) < rows)
         return cells;
     const auto rects = SplitRect(core_.geometry().m_rcWallArea, rows, cols);
+    // Every cell names its output: on a large wall a search of the outputs
+    // per cell cost the square of the wall's size on every paint.
+    std::unordered_map<uint32_t, std::shared_ptr<CQelSigOut>> outputs;
+    for (auto& out : processor->GetSigOuts())
+        if (out)
+            outputs.try_emplace(out->GetId(), std::move(out));
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < cols; ++c) {
             CellPaint cell;
@@ -120,8 +136,8 @@ std::vector<CellPaint> WallPainting::CellNames() const
             const int32_t output = processor->GetWallCellOutput(r, c);
             cell.noOutput = output == -1;
             if (!cell.noOutput && output >= 0)
-                if (const auto out = processor->GetSigOut(uint32_t(output)))
-                    cell.name = QString::fromStdString(out->GetName());
+                if (const auto out = outputs.find(uint32_t(output)); out != outputs.end())
+                    cell.name = QString::fromStdString(out->second->GetName());
             cells.push_back(std::move(cell));
         }
     }
@@ -307,8 +323,7 @@ WindowPaint WallPainting::DescribeWindow(const WindowPtr& window, const Rect& rc
 
     const Rect position = window->fullscreen && core_.m_pPlan ? core_.m_pPlan->GetPixelRect() : window->rect;
     paint.infoLines.push_back(RectText(Tr("窗口位置"), position));
-    paint.infoLines.push_back(
-        QStringLiteral("%1[%2,%3]").arg(Tr("窗口尺寸")).arg(RectWidth(position)).arg(RectHeight(position)));
+    paint.infoLines.push_back(PairText(Tr("窗口尺寸"), RectWidth(position), QStringLiteral(","), RectHeight(position)));
     if (source && ListsCrop(processor->GetKind())) {
         const Rect& crop = window->rcsigsrc;
         if (RectEmpty(crop)) {
@@ -316,7 +331,7 @@ WindowPaint WallPainting::DescribeWindow(const WindowPtr& window, const Rect& rc
         } else {
             paint.infoLines.push_back(RectText(Tr("截取信号源"), crop));
             paint.infoLines.push_back(
-                QStringLiteral("%1[%2, %3]").arg(Tr("截取尺寸")).arg(RectWidth(crop)).arg(RectHeight(crop)));
+                PairText(Tr("截取尺寸"), RectWidth(crop), QStringLiteral(", "), RectHeight(crop)));
         }
     }
     if (window->group != 0 && core_.m_pPlan)

@@ -71,6 +71,10 @@ TEST_F(PlanGeometry, OutputRectComesFromTheProcessorsWall)
     wall.cells = {{{0, 0}, 10900}};
     processor->SetWall(wall);
     EXPECT_EQ(plan->GetOutputRect(10900, SelectedWallPlacement()), (Rect{0, 0, 1920, 1080}));
+    // An output on two cells is placed at the first in row order.
+    wall.cells = {{{1, 0}, 10900}, {{0, 1}, 10900}};
+    processor->SetWall(wall);
+    EXPECT_EQ(plan->GetOutputRect(10900, SelectedWallPlacement()), (Rect{1920, 0, 3840, 1080}));
 
     DeselectProcessor();
     EXPECT_EQ(plan->GetOutputRect(10900, SelectedWallPlacement()), Rect{});

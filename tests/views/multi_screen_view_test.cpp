@@ -232,6 +232,28 @@ TEST_F(WallView, SubscribesOnlyWhileShownAndNeverSavesThePlan)
     EXPECT_TRUE(fs::is_empty(plans)) << plans;
 }
 
+// A hidden tab keeps no viewport-sized image; shown again, it paints the
+// same pixels.
+TEST_F(WallView, HiddenViewKeepsNoLayerImage)
+{
+    WallFixture f;
+    AddTestSource(*f.processor, 1, 1920, 1080);
+    AddTestWindow(*f.plan, 1, {0, 0, 1920, 1080});
+    AddTestWindow(*f.plan, 1, {960, 540, 2880, 1620});
+    for (const bool translucent : {false, true}) {
+        SetViewKeys(translucent);
+        CMultiScreenView view;
+        ShowPlan(view, f.plan);
+        const QImage before = screenshot(view);
+        EXPECT_GE(view.PaintCacheBytes(), qint64(view.viewport()->width()) * view.viewport()->height() * 4);
+        view.hide();
+        EXPECT_EQ(view.PaintCacheBytes(), 0) << translucent;
+        view.show();
+        EXPECT_TRUE(screenshot(view) == before) << translucent;
+        EXPECT_GT(view.PaintCacheBytes(), 0) << translucent;
+    }
+}
+
 TEST_F(WallView, DrawsProgressOnTheWindowUntilTheLastReport)
 {
     WallFixture f;

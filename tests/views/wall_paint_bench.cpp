@@ -3,7 +3,7 @@
 // painted whole into an offscreen image at canvas scales 1 and 5 (scrolled
 // to the middle), a 16 x 16 wall of 256 windows, and a drag: one window
 // moved by 1 pixel per mouse move, each move with the repaint the view
-// asks for.
+// asks for, also on a 64 x 64 wall of 256 windows.
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kRuns = 50;
 constexpr int kLargeSide = 16;
+constexpr int kHugeSide = 64;
 constexpr int kLargeWindows = 256;
 
 // The process's CPU time: on a busy machine the elapsed time also counts
@@ -69,15 +70,24 @@ void TimePaints(CMultiScreenView& view, const char* what)
     });
 }
 
-// Takes the plan's top window by its title bar and moves it 1 pixel right
-// and back, each move repainted as the view asks; false when the press did
-// not start a move.
+// Takes the plan's top window by its title bar (scrolled into view) and
+// moves it 1 pixel right and back, each move repainted as the view asks;
+// false when the press did not start a move.
 bool TimeDrag(CMultiScreenView& view, const char* what)
 {
     const auto window = view.GetPlan()->GetWindowAt(view.GetPlan()->GetWindowCount() - 1);
-    const Rect title = view.geometry().GetWindowViewRect(window);
-    const Point grip =
-        view.geometry().CanvasToDevicePoint(Point{int32_t(title.left + RectWidth(title) / 2), title.top + 5});
+    Rect title = view.geometry().GetWindowViewRect(window);
+    view.horizontalScrollBar()->setValue(title.left - 100);
+    view.verticalScrollBar()->setValue(title.top - 100);
+    QApplication::processEvents();
+    title = view.geometry().GetWindowViewRect(window);
+    // Left of the title-bar buttons, which a small window's middle meets.
+    int32_t x = int32_t(title.left + RectWidth(title) / 2);
+    for (const Rect& button : {view.geometry().GetCloseButtonRect(title), view.geometry().GetMaxCellButtonRect(title),
+                               view.geometry().GetMaxButtonRect(title)})
+        if (!RectEmpty(button))
+            x = std::min(x, button.left - 3);
+    const Point grip = view.geometry().CanvasToDevicePoint(Point{x, title.top + 5});
     // Ending the move must not send the plan.
     view.m_bAutoExecute = false;
     view.editing().OnLButtonDown(grip, false);
@@ -157,20 +167,28 @@ int main(int argc, char** argv)
         ShowPlan(view, plan, true, 1);
         dragged = TimeDrag(view, "drag by 1 pixel, model 10, 72 windows, translucent, scale 1") && dragged;
     }
-    {
+    for (const int side : {kLargeSide, kHugeSide}) {
         SenderContextGuard guard;
-        const std::shared_ptr<CQelPlan> plan = MakeWall(kLargeSide, kLargeWindows);
-        Time("the two overlay queries alone, 256 windows",
-             [&](int) { (void)(plan->GetEightPartOverlay().size() + plan->GetEightPartOverlay2().size()); });
-        for (const bool translucent : {false, true}) {
-            CMultiScreenView view;
-            ShowPlan(view, plan, translucent, 1);
-            TimePaints(view, translucent ? "wall view paint, 16 x 16, 256 windows, translucent, scale 1"
-                                         : "wall view paint, 16 x 16, 256 windows, opaque, scale 1");
+        const std::shared_ptr<CQelPlan> plan = MakeWall(side, kLargeWindows);
+        char what[128];
+        std::snprintf(what, sizeof what, "the two overlay queries alone, %d x %d, 256 windows", side, side);
+        Time(what, [&](int) { (void)(plan->GetEightPartOverlay().size() + plan->GetEightPartOverlay2().size()); });
+        if (side == kLargeSide) {
+            for (const bool translucent : {false, true}) {
+                CMultiScreenView view;
+                ShowPlan(view, plan, translucent, 1);
+                TimePaints(view, translucent ? "wall view paint, 16 x 16, 256 windows, translucent, scale 1"
+                                             : "wall view paint, 16 x 16, 256 windows, opaque, scale 1");
+            }
         }
+        // On the larger wall a window is a few pixels at scale 1: the
+        // drag there is timed at scale 5.
+        const int scale = side == kLargeSide ? 1 : 5;
         CMultiScreenView view;
-        ShowPlan(view, plan, true, 1);
-        dragged = TimeDrag(view, "drag by 1 pixel, 16 x 16, 256 windows, translucent, scale 1") && dragged;
+        ShowPlan(view, plan, true, scale);
+        std::snprintf(what, sizeof what, "drag by 1 pixel, %d x %d, 256 windows, translucent, scale %d", side, side,
+                      scale);
+        dragged = TimeDrag(view, what) && dragged;
     }
     if (!dragged)
         std::fprintf(stderr, "a press on the top window's title bar did not start a move\n");
