@@ -27,6 +27,7 @@ struct WallPlacement {
     int32_t OutputAt(int32_t row, int32_t col) const;
     // The first cell, in (row, col) order, that holds the output.
     bool FindOutput(int32_t outputId, int32_t& row, int32_t& col) const;
+    const CellMap& Cells() const { return cells_; }
 
 private:
     CellMap cells_;

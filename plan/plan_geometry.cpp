@@ -149,7 +149,7 @@ bool CQelPlan::PlacesNothing(const std::shared_ptr<const WallPlacement>& placeme
     for (const auto& watch : watchWindows_)
         if (watch && std::any_of(watch->cells.begin(), watch->cells.end(), [](int32_t id) { return id != -1; }))
             return false;
-    if (std::none_of(placement->cells.begin(), placement->cells.end(),
+    if (std::none_of(placement->Cells().begin(), placement->Cells().end(),
                      [](const auto& cell) { return IsOutput(cell.second); }))
         return true;
     bool shown = false;

@@ -64,7 +64,7 @@
 #include "tests/uikit/sheet_ui_support.h"
 #include "uikit/ui_button.h"
 #include "uikit/ui_edit_sheet_ctrl.h"
-#include "uikit/ui_video_wall_wnd.h"
+#include "views/ui_video_wall_wnd.h"
 #include "tests/views/view_clicks.h"
 #include "views/multi_screen_view.h"
 #include "views/view_manager.h"
