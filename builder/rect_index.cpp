@@ -85,22 +85,13 @@ RectIndex::RectIndex(std::vector<Rect> rects) : rects_(std::move(rects))
             forEachBucket(rects_[i], [&](size_t b) { entries_[next[b]++] = uint32_t(i); });
 }
 
-RectIndex::Span RectIndex::Cols(int64_t lo, int64_t hi) const
+RectIndex::Span RectIndex::Covered(int64_t lo, int64_t hi, int64_t origin, int64_t count, int64_t size)
 {
-    lo = std::max(lo, left_);
-    hi = std::min(hi, left_ + cols_ * cellWidth_);
+    lo = std::max(lo, origin);
+    hi = std::min(hi, origin + count * size);
     if (hi <= lo)
         return Span{};
-    return Span{(lo - left_) / cellWidth_, (hi - 1 - left_) / cellWidth_};
-}
-
-RectIndex::Span RectIndex::Rows(int64_t lo, int64_t hi) const
-{
-    lo = std::max(lo, top_);
-    hi = std::min(hi, top_ + rows_ * cellHeight_);
-    if (hi <= lo)
-        return Span{};
-    return Span{(lo - top_) / cellHeight_, (hi - 1 - top_) / cellHeight_};
+    return Span{(lo - origin) / size, (hi - 1 - origin) / size};
 }
 
 void RectIndex::Meeting(const Rect& r, std::vector<size_t>& out) const

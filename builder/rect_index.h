@@ -25,8 +25,10 @@ private:
         int64_t first = 0;
         int64_t last = -1;
     };
-    Span Cols(int64_t lo, int64_t hi) const;
-    Span Rows(int64_t lo, int64_t hi) const;
+    // Of `count` buckets `size` wide from `origin`.
+    static Span Covered(int64_t lo, int64_t hi, int64_t origin, int64_t count, int64_t size);
+    Span Cols(int64_t lo, int64_t hi) const { return Covered(lo, hi, left_, cols_, cellWidth_); }
+    Span Rows(int64_t lo, int64_t hi) const { return Covered(lo, hi, top_, rows_, cellHeight_); }
 
     std::vector<Rect> rects_;
     int64_t left_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/xml_attributes.h"
+#include "corlane/fstr.h"
 
 namespace pt = boost::property_tree;
 
@@ -28,19 +29,6 @@ bool IsNameChar(char c)
 bool IsAttributeNameChar(char c)
 {
     return IsNameChar(c) && c != '<' && c != '=' && c != '!';
-}
-
-// A digit of a character reference; hexadecimal letters count in decimal
-// references too, as in Boost's reader (and in FindForbiddenCharacter).
-int DigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 struct NamedEntity {
@@ -279,7 +267,9 @@ private:
         const bool hex = At(pos_ + 2) == 'x';
         pos_ += hex ? 3 : 2;
         uint64_t code = 0; // wraps, as in Boost's reader
-        for (int digit = DigitValue(At(pos_)); digit >= 0; digit = DigitValue(At(++pos_)))
+        // Hexadecimal letters count in decimal references too, as in
+        // Boost's reader (and in FindForbiddenCharacter).
+        for (int digit = qz::vok::fstr_hex_value(At(pos_)); digit >= 0; digit = qz::vok::fstr_hex_value(At(++pos_)))
             code = code * (hex ? 16 : 10) + uint64_t(digit);
         AppendUtf8(out, code);
         Expect(';', "expected ;");

@@ -148,9 +148,7 @@ std::string fstr_create_hexstr(const uint8_t* data, int length)
     return text;
 }
 
-namespace {
-
-int hex_value(char c)
+int fstr_hex_value(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -161,8 +159,6 @@ int hex_value(char c)
     return -1;
 }
 
-} // namespace
-
 bool fstr_parse_hexstr(binblock& block, const std::string& text)
 {
     if (text.empty() || text.size() % 2 != 0 || text.size() / 2 > UINT32_MAX)
@@ -170,7 +166,7 @@ bool fstr_parse_hexstr(binblock& block, const std::string& text)
     block = binblock(static_cast<uint32_t>(text.size() / 2));
     uint8_t* bytes = block.data();
     for (size_t i = 0; i < text.size(); ++i) {
-        int nibble = hex_value(text[i]);
+        int nibble = fstr_hex_value(text[i]);
         if (nibble < 0)
             return false;
         if (i % 2 == 0)

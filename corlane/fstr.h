@@ -30,6 +30,9 @@ std::string fstr_floatstr(double value);
 // of the stream or when nothing could be read.
 bool fstr_fgets(FILE* file, std::string& out);
 
+// The value of a hex digit of either case; -1 for any other character.
+int fstr_hex_value(char c);
+
 // Upper-case hex, two digits a byte; "" when length < 1.
 std::string fstr_create_hexstr(const uint8_t* data, int length);
 
