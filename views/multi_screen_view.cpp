@@ -176,6 +176,8 @@ bool CMultiScreenView::viewportEvent(QEvent* event)
 
 void CMultiScreenView::InvalidateView()
 {
+    if (DeferInvalidation())
+        return;
     // A notice drawn on the window goes only with a whole repaint.
     const bool notice = !m_notice.text.isEmpty();
     m_notice = Notice{};

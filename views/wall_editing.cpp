@@ -285,6 +285,8 @@ void WallEditing::OnMouseMove(Point device)
     const Point pt = core_.geometry().DeviceToCanvasPoint(device);
     if (!core_.m_pPlan)
         return;
+    // The hit test of the tip and the edit each invalidate the view.
+    const WallViewCore::InvalidationBatch batch(core_);
     UpdateTitleButtonTip(pt);
     m_ptCurrent = pt;
     if (m_nDragMode == kDragBand) {

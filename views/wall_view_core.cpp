@@ -42,6 +42,22 @@ WallViewCore::~WallViewCore()
     Unsubscribe();
 }
 
+WallViewCore::InvalidationBatch::~InvalidationBatch()
+{
+    if (--core_.m_invalidationBatches == 0 && core_.m_invalidationDeferred) {
+        core_.m_invalidationDeferred = false;
+        core_.InvalidateView();
+    }
+}
+
+bool WallViewCore::DeferInvalidation()
+{
+    if (m_invalidationBatches == 0)
+        return false;
+    m_invalidationDeferred = true;
+    return true;
+}
+
 void WallViewCore::SetPlan(const std::shared_ptr<CQelPlan>& plan)
 {
     m_pPlan = plan;

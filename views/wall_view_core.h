@@ -187,6 +187,21 @@ public:
     // ---- Hooks for the widget and the execution layer
     // Repaints the view without erasing it.
     virtual void InvalidateView() {}
+    // While one is open, InvalidateView is asked once, when the last one
+    // closes: a mouse move may ask several times, and the widget compares
+    // the whole wall with what it painted at each asking.
+    class InvalidationBatch {
+    public:
+        explicit InvalidationBatch(WallViewCore& core) : core_(core) { ++core_.m_invalidationBatches; }
+        ~InvalidationBatch();
+        InvalidationBatch(const InvalidationBatch&) = delete;
+        InvalidationBatch& operator=(const InvalidationBatch&) = delete;
+
+    private:
+        WallViewCore& core_;
+    };
+    // True, and the asking kept for the batch's end, while a batch is open.
+    bool DeferInvalidation();
     // Sends the shown plan to the processor; the execution layer gives it
     // its body.
     virtual void ExecutePlan(ExecMode mode, int withProgress);
@@ -273,6 +288,8 @@ public:
     std::atomic<int> m_nOsdSaveTotal{0};
 
 private:
+    int m_invalidationBatches = 0;
+    bool m_invalidationDeferred = false;
     std::unique_ptr<WallGeometry> m_geometry;
     std::unique_ptr<WallEditing> m_editing;
     std::unique_ptr<WallCommands> m_commands;
