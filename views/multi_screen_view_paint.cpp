@@ -243,8 +243,10 @@ void CMultiScreenView::DrawCellNames(QPainter& p, const std::vector<CellPaint>& 
 
 void CMultiScreenView::DrawGridLines(QPainter& p, const GridLines& lines, const Rect& rc, bool rows)
 {
-    const int from = rows ? m_rcVisible.top : m_rcVisible.left;
-    const int to = rows ? m_rcVisible.bottom : m_rcVisible.right;
+    // A line one pixel thick outside what is painted again draws nothing
+    // there; drawn anyway, each clipped dotted line costs its whole length.
+    const int from = rows ? m_rcRedraw.top : m_rcRedraw.left;
+    const int to = rows ? m_rcRedraw.bottom : m_rcRedraw.right;
     const auto draw = [&](const std::vector<int>& at) {
         for (int v : at) {
             if (v < from || v >= to)

@@ -52,10 +52,15 @@ auto ValuesOf(const std::vector<std::shared_ptr<Record>>& records)
     return values;
 }
 
+// Every field but the OSD record, which no placement reads: its 4 KB
+// bitmap would make most of each comparison, and the view compares on
+// every paint of a drag.
 bool SameWindows(const std::vector<CQelWindow>& kept, const CQelPlan::WindowList& now)
 {
-    return std::equal(kept.begin(), kept.end(), now.begin(), now.end(),
-                      [](const CQelWindow& a, const CQelPlan::WindowPtr& b) { return a == *b; });
+    return std::equal(
+        kept.begin(), kept.end(), now.begin(), now.end(), [](const CQelWindow& a, const CQelPlan::WindowPtr& b) {
+            return !WindowRecordDiffers(a, *b) && a.active == b->active && a.is4k == b->is4k && a.group == b->group;
+        });
 }
 
 std::vector<CQelWindow> CopyWindows(const CQelPlan::WindowList& windows)

@@ -2,6 +2,8 @@
 #include "views/wall_painting.h"
 
 #include <algorithm>
+#include <charconv>
+#include <tuple>
 #include <unordered_map>
 
 #include "context/context.h"
@@ -32,17 +34,44 @@ constexpr int32_t kTwoOutputModel = 6;
 // Cells a side of one watch window that are drawn; files may claim more.
 constexpr int32_t kMaxWatchSplit = CellGrid::kMaxSplit;
 
-// Built piece by piece: every window's lines are made on each mouse move of
-// a drag, and a chain of arg() calls scans and copies the text once a number.
-QString RectText(const QString& label, const Rect& r)
+// Every window's lines are made on each mouse move of a drag: each is
+// written into one allocation, where a chain of arg() calls or of +
+// copies the text once a number.
+void AppendNumber(QString& text, int64_t value)
 {
-    return label + u'[' + QString::number(r.left) + u',' + QString::number(r.top) + u',' + QString::number(r.right) +
-           u',' + QString::number(r.bottom) + u']';
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(QLatin1String(digits, end));
 }
 
-QString PairText(const QString& label, int64_t a, const QString& separator, int64_t b)
+QString RectText(const QString& label, const Rect& r)
 {
-    return label + u'[' + QString::number(a) + separator + QString::number(b) + u']';
+    QString text;
+    text.reserve(label.size() + 50);
+    text += label;
+    text += u'[';
+    AppendNumber(text, r.left);
+    text += u',';
+    AppendNumber(text, r.top);
+    text += u',';
+    AppendNumber(text, r.right);
+    text += u',';
+    AppendNumber(text, r.bottom);
+    text += u']';
+    return text;
+}
+
+QString PairText(const QString& label, int64_t a, QStringView separator, int64_t b)
+{
+    QString text;
+    text.reserve(label.size() + separator.size() + 42);
+    text += label;
+    text += u'[';
+    AppendNumber(text, a);
+    text += separator;
+    AppendNumber(text, b);
+    text += u']';
+    return text;
 }
 
 QString SizeText(int64_t width, int64_t height)
@@ -323,15 +352,14 @@ WindowPaint WallPainting::DescribeWindow(const WindowPtr& window, const Rect& rc
 
     const Rect position = window->fullscreen && core_.m_pPlan ? core_.m_pPlan->GetPixelRect() : window->rect;
     paint.infoLines.push_back(RectText(Tr("窗口位置"), position));
-    paint.infoLines.push_back(PairText(Tr("窗口尺寸"), RectWidth(position), QStringLiteral(","), RectHeight(position)));
+    paint.infoLines.push_back(PairText(Tr("窗口尺寸"), RectWidth(position), u",", RectHeight(position)));
     if (source && ListsCrop(processor->GetKind())) {
         const Rect& crop = window->rcsigsrc;
         if (RectEmpty(crop)) {
             paint.infoLines.push_back(Tr("全尺寸信号源"));
         } else {
             paint.infoLines.push_back(RectText(Tr("截取信号源"), crop));
-            paint.infoLines.push_back(
-                PairText(Tr("截取尺寸"), RectWidth(crop), QStringLiteral(", "), RectHeight(crop)));
+            paint.infoLines.push_back(PairText(Tr("截取尺寸"), RectWidth(crop), u", ", RectHeight(crop)));
         }
     }
     if (window->group != 0 && core_.m_pPlan)
@@ -376,6 +404,7 @@ WallLayerScene WallPainting::DescribeBaseLayer(const Rect& visible)
         return scene;
     f.rows = RowLines(core_.geometry().m_rcWallArea);
     f.columns = ColumnLines(core_.geometry().m_rcWallArea);
+    scene.windows.reserve(size_t(core_.m_pPlan->GetWindowCount()));
     for (const auto& window : core_.m_pPlan->GetWindows()) {
         LayerWindow item;
         item.paint = DescribeWindow(
@@ -496,31 +525,35 @@ bool ResourceTipsOn(const std::shared_ptr<CQelPlan>& plan, const std::shared_ptr
 
 std::vector<OverlayMark> WallPainting::EightPartShortageMarks()
 {
-    std::vector<OverlayMark> marks;
-    const auto processor = core_.SelectedProcessor();
-    if (!ResourceTipsOn(core_.m_pPlan, processor))
-        return marks;
-    for (const auto& output : m_overlays.Get(*core_.m_pPlan, processor).bands) {
-        for (const auto& band : output->invalid) {
-            if (band.value == 1)
-                continue;
-            m_bShortage = true;
-            marks.push_back({core_.geometry().WallToViewRect(band.rect), wallview::kShortageMark});
-        }
-    }
-    return marks;
+    return EightPartMarks().first;
 }
 
 std::vector<OverlayMark> WallPainting::EightPartOverlayMarks()
 {
-    std::vector<OverlayMark> marks;
+    return EightPartMarks().second;
+}
+
+// Whether the overlays still hold compares the whole plan and processor:
+// one look serves both marks.
+std::pair<std::vector<OverlayMark>, std::vector<OverlayMark>> WallPainting::EightPartMarks()
+{
+    std::vector<OverlayMark> shortage;
+    std::vector<OverlayMark> overlay;
     const auto processor = core_.SelectedProcessor();
     if (!ResourceTipsOn(core_.m_pPlan, processor))
-        return marks;
-    const auto& failures = m_overlays.Get(*core_.m_pPlan, processor).failures;
-    if (!failures.empty())
+        return {};
+    const EightPartOverlayCache::Overlays& overlays = m_overlays.Get(*core_.m_pPlan, processor);
+    for (const auto& output : overlays.bands) {
+        for (const auto& band : output->invalid) {
+            if (band.value == 1)
+                continue;
+            m_bShortage = true;
+            shortage.push_back({core_.geometry().WallToViewRect(band.rect), wallview::kShortageMark});
+        }
+    }
+    if (!overlays.failures.empty())
         m_bShortage = true;
-    for (const auto& failure : failures) {
+    for (const auto& failure : overlays.failures) {
         ui::ColorRef colour = ui::rgb(0, 0, 0);
         switch (failure->code) {
         case 0: colour = ui::rgb(255, 0, 0); break;
@@ -528,9 +561,9 @@ std::vector<OverlayMark> WallPainting::EightPartOverlayMarks()
         case 2: colour = ui::rgb(111, 111, 0); break;
         default: break;
         }
-        marks.push_back({core_.geometry().WallToViewRect(failure->rect), colour});
+        overlay.push_back({core_.geometry().WallToViewRect(failure->rect), colour});
     }
-    return marks;
+    return {std::move(shortage), std::move(overlay)};
 }
 
 namespace {
@@ -569,8 +602,7 @@ TopLayerScene WallPainting::DescribeTopLayer(const Rect& visible, bool windowsDr
         top.resolutionMismatch = ResolutionMismatch();
         top.watchStrip = DescribeWatchStrip();
     }
-    top.shortage = EightPartShortageMarks();
-    top.overlay = EightPartOverlayMarks();
+    std::tie(top.shortage, top.overlay) = EightPartMarks();
     top.status = LogoSaveStatusText();
     top.shortageNotice = ShortageNoticeText();
     return top;

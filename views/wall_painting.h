@@ -4,6 +4,7 @@
 // widget paints what these describe.
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "views/overlay_cache.h"
@@ -50,6 +51,8 @@ public:
     // when it marks something.
     std::vector<OverlayMark> EightPartShortageMarks();
     std::vector<OverlayMark> EightPartOverlayMarks();
+    // Both marks at once, from one look at the plan and the processor.
+    std::pair<std::vector<OverlayMark>, std::vector<OverlayMark>> EightPartMarks();
     void BeginDrawPass() { m_bShortage = false; }
     QString LogoSaveStatusText() const;
     QString ShortageNoticeText() const;
