@@ -47,17 +47,19 @@ void CPro8PartSender::CollectBoards()
 
 void CPro8PartSender::CollectWindows()
 {
-    CollectPlanWindows();
-    CollectOsdWindows();
+    // Found once for both kinds: the wall view asks on every mouse move.
+    std::vector<int32_t> visible;
+    if (plan_)
+        plan_->GetVisibleWindows(visible);
+    CollectPlanWindows(visible);
+    CollectOsdWindows(visible);
 }
 
-void CPro8PartSender::CollectOsdWindows()
+void CPro8PartSender::CollectOsdWindows(const std::vector<int32_t>& visible)
 {
     if (!plan_)
         return;
-    std::vector<int32_t> ids;
-    plan_->GetVisibleWindows(ids);
-    for (int32_t id : ids) {
+    for (int32_t id : visible) {
         const auto window = plan_->GetWindowById(id);
         if (!window || window->sigsrc != kLogoSigSrc)
             continue;

@@ -29,8 +29,8 @@ public:
     void CollectBoards() override;
     void CollectWindows() override;
 
-    // Appends the plan's OSD windows that show past the windows above them.
-    void CollectOsdWindows();
+    // Appends the OSD windows among the plan's visible ones.
+    void CollectOsdWindows(const std::vector<int32_t>& visible);
     // One record per non-empty cell of each watch window.
     void CollectWatchCells();
 

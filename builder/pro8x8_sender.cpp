@@ -54,14 +54,12 @@ void CPro8x8Sender::CollectBoards()
         CPro16x16Builder::CollectBoards();
 }
 
-void CPro8x8Sender::CollectPlanWindows()
+void CPro8x8Sender::CollectPlanWindows(const std::vector<int32_t>& visible)
 {
     if (!plan_ || !processor_)
         return;
-    std::vector<int32_t> ids;
-    plan_->GetVisibleWindows(ids);
     const auto placement = SelectedWallPlacement();
-    for (int32_t id : ids) {
+    for (int32_t id : visible) {
         const auto window = plan_->GetWindowById(id);
         if (!window || window->sigsrc < 0)
             continue;
@@ -85,7 +83,10 @@ void CPro8x8Sender::CollectWindows()
     // The 8x8 form keeps its windows in a set and not in the window list.
     std::vector<_8PART_NS::WindowRecordPtr> collected;
     collected.swap(records_);
-    CollectPlanWindows();
+    std::vector<int32_t> visible;
+    if (plan_)
+        plan_->GetVisibleWindows(visible);
+    CollectPlanWindows(visible);
     for (const auto& record : records_)
         windowSet_.insert(record);
     records_.swap(collected);

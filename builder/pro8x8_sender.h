@@ -85,9 +85,10 @@ public:
     static int32_t PortOf(int32_t id) { return id % 100; }
 
 protected:
-    // The windows whose source the processor has on a collected board, in
-    // the plan's overlap order.
-    void CollectPlanWindows();
+    // Of the plan's visible windows (CQelPlan::GetVisibleWindows), those
+    // whose source the processor has on a collected board, in the plan's
+    // overlap order.
+    void CollectPlanWindows(const std::vector<int32_t>& visible);
 
     std::vector<_8PART_NS::WindowRecordPtr> records_;
     std::vector<_8PART_NS::WindowRecordPtr> watchCells_;

@@ -46,14 +46,15 @@ void CPro8PartSender::SplitOutput(tagMonitorInvalidSegmentWindow& result, const 
             shown.push_back(record.get());
     }
 
-    const auto piecesOf = [&](const ::Rect& region) {
-        std::vector<Piece> pieces;
+    // Filled again for each band: the view asks on every mouse move of a
+    // drag, so the lists are kept rather than made anew.
+    const auto piecesOf = [&](const ::Rect& region, std::vector<Piece>& pieces) {
+        pieces.clear();
         for (const auto* record : shown) {
             ::Rect part;
             if (IntersectRects(record->rect, region, &part))
                 pieces.push_back({part, uint32_t(record->window->layer)});
         }
-        return pieces;
     };
     // An edge is a strip one pixel thick along the piece's side; it cuts
     // only when some of it shows past the windows above the piece.
@@ -67,7 +68,8 @@ void CPro8PartSender::SplitOutput(tagMonitorInvalidSegmentWindow& result, const 
         return !SubtractRects(edge, above).empty();
     };
 
-    const auto pieces = piecesOf(area);
+    std::vector<Piece> pieces;
+    piecesOf(area, pieces);
 
     std::vector<int32_t> rows{area.top, area.bottom};
     for (const auto& p : pieces) {
@@ -78,10 +80,13 @@ void CPro8PartSender::SplitOutput(tagMonitorInvalidSegmentWindow& result, const 
     }
     std::sort(rows.begin(), rows.end());
 
+    std::vector<Piece> stripPieces;
+    std::vector<int32_t> cols;
     for (size_t band = 0; band + 1 < rows.size(); ++band) {
         const ::Rect strip{area.left, rows[band], area.right, rows[band + 1]};
-        std::vector<int32_t> cols{strip.left, strip.right};
-        for (const auto& p : piecesOf(strip)) {
+        cols.assign({strip.left, strip.right});
+        piecesOf(strip, stripPieces);
+        for (const auto& p : stripPieces) {
             if (visible({p.rect.left, p.rect.top, p.rect.left + 1, p.rect.bottom}, p.layer))
                 AddUnique(cols, p.rect.left);
             if (visible({p.rect.right - 1, p.rect.top, p.rect.right, p.rect.bottom}, p.layer))

@@ -47,13 +47,22 @@ void CQelPlan::GetVisibleWindows(std::vector<int32_t>& ids) const
     rects.reserve(windows_.size());
     for (const auto& w : windows_)
         rects.push_back(GetWindowRect(w));
-    // Only the windows above that meet a window can hide any of it.
+    // Only the windows above that meet a window can hide any of it. Tried
+    // for every pair on each mouse move of a drag: compared edge by edge,
+    // without making the intersection.
     std::vector<Rect> above;
     for (size_t i = 0; i < windows_.size(); ++i) {
         above.clear();
-        for (size_t j = i + 1; j < rects.size(); ++j)
-            if (!RectEmpty(IntersectRect(rects[i], rects[j])))
-                above.push_back(rects[j]);
+        const Rect& r = rects[i];
+        if (RectEmpty(r)) // hides nothing and shows nothing
+            continue;
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const Rect& a = rects[j];
+            // Bitwise: the outcome of each comparison is a coin toss.
+            if ((a.left < r.right) & (r.left < a.right) & (a.top < r.bottom) & (r.top < a.bottom) & (a.left < a.right) &
+                (a.top < a.bottom))
+                above.push_back(a);
+        }
         if (!SubtractRects(rects[i], above).empty())
             ids.push_back(windows_[i]->id);
     }
