@@ -47,12 +47,12 @@ public:
     // The pending snap's polyline on the window rectangle; empty: none.
     std::vector<Point> SnapMarkPoints(const Rect& rc) const;
     WatchStripPaint DescribeWatchStrip() const;
-    // The 8-part resource layers, in canvas pixels; each sets m_bShortage
-    // when it marks something.
+    // The 8-part resource layers, in canvas pixels: the shortage marks and
+    // the placement's marks, from one look at the plan and the processor;
+    // m_bShortage is set when either marks something.
+    std::pair<std::vector<OverlayMark>, std::vector<OverlayMark>> EightPartMarks();
     std::vector<OverlayMark> EightPartShortageMarks();
     std::vector<OverlayMark> EightPartOverlayMarks();
-    // Both marks at once, from one look at the plan and the processor.
-    std::pair<std::vector<OverlayMark>, std::vector<OverlayMark>> EightPartMarks();
     void BeginDrawPass() { m_bShortage = false; }
     QString LogoSaveStatusText() const;
     QString ShortageNoticeText() const;
