@@ -48,9 +48,7 @@ void CPro8PartSender::CollectBoards()
 void CPro8PartSender::CollectWindows()
 {
     // Found once for both kinds: the wall view asks on every mouse move.
-    std::vector<int32_t> visible;
-    if (plan_)
-        plan_->GetVisibleWindows(visible);
+    const std::vector<int32_t> visible = VisibleWindows();
     CollectPlanWindows(visible);
     CollectOsdWindows(visible);
 }

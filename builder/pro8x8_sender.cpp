@@ -54,6 +54,14 @@ void CPro8x8Sender::CollectBoards()
         CPro16x16Builder::CollectBoards();
 }
 
+std::vector<int32_t> CPro8x8Sender::VisibleWindows() const
+{
+    std::vector<int32_t> ids;
+    if (plan_)
+        plan_->GetVisibleWindows(ids);
+    return ids;
+}
+
 void CPro8x8Sender::CollectPlanWindows(const std::vector<int32_t>& visible)
 {
     if (!plan_ || !processor_)
@@ -83,10 +91,7 @@ void CPro8x8Sender::CollectWindows()
     // The 8x8 form keeps its windows in a set and not in the window list.
     std::vector<_8PART_NS::WindowRecordPtr> collected;
     collected.swap(records_);
-    std::vector<int32_t> visible;
-    if (plan_)
-        plan_->GetVisibleWindows(visible);
-    CollectPlanWindows(visible);
+    CollectPlanWindows(VisibleWindows());
     for (const auto& record : records_)
         windowSet_.insert(record);
     records_.swap(collected);

@@ -89,6 +89,8 @@ protected:
     // whose source the processor has on a collected board, in the plan's
     // overlap order.
     void CollectPlanWindows(const std::vector<int32_t>& visible);
+    // The plan's visible windows; none without a plan.
+    std::vector<int32_t> VisibleWindows() const;
 
     std::vector<_8PART_NS::WindowRecordPtr> records_;
     std::vector<_8PART_NS::WindowRecordPtr> watchCells_;
