@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "context/context.h"
+#include "core/language_tr.h"
 #include "core/program_log.h"
 #include "corlane/app_path.h"
 #include "corlane/file_store.h"
@@ -41,7 +42,8 @@ bool WriteFirstStartAbout(const std::string& path)
 {
     namespace store = qz::vok::file_store;
     std::string text;
-    qz::vok::fstr_utf8toansi(TAVRIX_PROGRAM_NAME "\r\n版本 " TAVRIX_VERSION "\r\n", text);
+    const std::string version = Tr("版本").toStdString();
+    qz::vok::fstr_utf8toansi(TAVRIX_PROGRAM_NAME "\r\n" + version + " " TAVRIX_VERSION "\r\n", text);
     std::string error;
     const store::create_status written = store::create_file(path, text, error);
     if (written == store::create_status::failed)

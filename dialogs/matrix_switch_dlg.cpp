@@ -34,10 +34,10 @@ constexpr int kNumberColumnWidth = 60;
 CDlgMatrixSwitch::CDlgMatrixSwitch(QWidget* parent) : CModalDialog(parent)
 {
     setFixedSize(kDialogWidth, kDialogHeight);
-    inputLabel_ = new QLabel(QStringLiteral("输入:"), this);
+    inputLabel_ = new QLabel(Tr("输入:"), this);
     inputLabel_->setGeometry(kInputLabel);
     input_ = PlaceControl(new QComboBox(this), kInputList, 1257);
-    outputLabel_ = new QLabel(QStringLiteral("输出："), this);
+    outputLabel_ = new QLabel(Tr("输出："), this);
     outputLabel_->setGeometry(kOutputLabel);
     output_ = PlaceControl(new QComboBox(this), kOutputList, 1259);
     add_ = PlaceControl(new QPushButton(this), kAdd, 1256);
@@ -65,8 +65,8 @@ void CDlgMatrixSwitch::OnInitDialog()
             list->addItem(QString::number(n));
         list->setCurrentIndex(0);
     }
-    add_->setText(QStringLiteral("添加"));
-    send_->setText(QStringLiteral("发送"));
+    add_->setText(Tr("添加"));
+    send_->setText(Tr("发送"));
     m_list->InsertColumn(0, Tr("序号"), 0, 0, kNumberColumnWidth);
     m_list->InsertColumn(1, Tr("通道切换"), 0, 0, kGrid.width() - kNumberColumnWidth - 4);
 }

@@ -60,8 +60,8 @@ CResetPasswordDlg::CResetPasswordDlg(QWidget* parent) : CModalDialog(parent)
     QFormLayout* form = FormWithButtons(*this, row);
     password_ = HiddenEdit(this);
     repeat_ = HiddenEdit(this);
-    form->addRow(QStringLiteral("新密码:"), password_);
-    form->addRow(QStringLiteral("确认密码:"), repeat_);
+    form->addRow(Tr("新密码:"), password_);
+    form->addRow(Tr("确认密码:"), repeat_);
     MakeOkCancel(row);
 }
 

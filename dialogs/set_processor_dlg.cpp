@@ -87,8 +87,8 @@ CSetIpAddrDlg::CSetIpAddrDlg(QWidget* parent) : CModalDialog(parent)
     address_ = Named(new CIpAddressCtrl(this), 1004);
     port_ = Named(new QLineEdit(this), 1005);
     FilterDigits(port_);
-    form->addRow(QStringLiteral("Ip地址："), address_);
-    form->addRow(QStringLiteral("端口："), port_);
+    form->addRow(Tr("Ip地址："), address_);
+    form->addRow(Tr("端口："), port_);
     layout->addLayout(form);
     auto* row = new QHBoxLayout;
     layout->addLayout(row);
@@ -97,7 +97,7 @@ CSetIpAddrDlg::CSetIpAddrDlg(QWidget* parent) : CModalDialog(parent)
 
 void CSetIpAddrDlg::OnInitDialog()
 {
-    setWindowTitle(QStringLiteral("设置硬件设备Ip地址"));
+    setWindowTitle(Tr("设置硬件设备Ip地址"));
     address_->SetText(QString::fromStdString(m_strIpAddr));
     port_->setText(QString::fromStdString(m_strPort));
 }
@@ -261,8 +261,8 @@ void CSetProcessorDlg::OnInitDialog()
         // Filling the list must not pass for the operator's choice.
         const QSignalBlocker quiet(networkPort_);
         networkPort_->clear();
-        networkPort_->addItem(QStringLiteral("网口0"), 0);
-        networkPort_->addItem(QStringLiteral("网口1"), 1);
+        networkPort_->addItem(Tr("网口0"), 0);
+        networkPort_->addItem(Tr("网口1"), 1);
     }
 
     if (processor_)

@@ -56,8 +56,8 @@ CZemAboutDlg::CZemAboutDlg(QWidget* parent) : CModalDialog(parent)
 {
     setFixedSize(kDialogWidth, kDialogHeight);
     about_ = TextLabel(this, kAbout, 1076);
-    fpga_ = Button(this, QStringLiteral("获取FPGA版本"), kFpgaButton, 1265);
-    mcu_ = Button(this, QStringLiteral("获取单片机版本"), kMcuButton, 1177);
+    fpga_ = Button(this, Tr("获取FPGA版本"), kFpgaButton, 1265);
+    mcu_ = Button(this, Tr("获取单片机版本"), kMcuButton, 1177);
     fpgaText_ = TextLabel(this, kFpgaText, 1267);
     mcuText_ = TextLabel(this, kMcuText, 1266);
     close_ = Button(this, QString(), kClose, 2);

@@ -5,14 +5,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/language_tr.h"
+
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("关于 Tavrix"));
+    setWindowTitle(Tr("关于 Tavrix"));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Tavrix 1.0 版"), this));
+    layout->addWidget(new QLabel(Tr("Tavrix 1.0 版"), this));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    ok_ = new QPushButton(QStringLiteral("确定"), this);
+    ok_ = new QPushButton(Tr("确定"), this);
     ok_->setDefault(true);
     buttons->addWidget(ok_);
     layout->addLayout(buttons);

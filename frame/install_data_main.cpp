@@ -1,5 +1,5 @@
-// Installs the shipped menu files and pictures into a system folder,
-// keeping every file already there:  tavrix_install_data <run>/Sys
+// Installs the shipped menus, translation table and pictures into a system
+// folder, keeping every file already there:  tavrix_install_data <run>/Sys
 #include <cstdio>
 #include <string>
 #include <vector>

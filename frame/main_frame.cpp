@@ -594,8 +594,7 @@ void CMainFrame::ShowZoomPopup(CMultiScreenView& wall)
     QPointer<CMultiScreenView> view = &wall;
     ui::MenuSpec menu;
     for (int scale = 1; scale <= kMaxZoom; ++scale)
-        menu.items.push_back(ui::MenuSpec::item(scale, TranslateText(QStringLiteral("%1倍").arg(scale)),
-                                                scale == wall.geometry().m_nCanvasScale));
+        menu.items.push_back(ui::MenuSpec::item(scale, Tr("%1倍").arg(scale), scale == wall.geometry().m_nCanvasScale));
     ++popupDepth_;
     const int chosen = ui::popupMenu(this, menu, QCursor::pos());
     --popupDepth_;

@@ -2,6 +2,7 @@
 
 #include <QTreeWidget>
 
+#include "core/language_tr.h"
 #include "platform/ui/rect_convert.h"
 #include "uikit/ui_resource_cache.h"
 
@@ -22,7 +23,7 @@ CUiMonitorSubWnd::CUiMonitorSubWnd(QWidget* parent) : CUiCtrlBarSubWnd(parent)
     m_pTree->setUniformRowHeights(true);
     m_pTree->setStyleSheet(QStringLiteral("QTreeView::item { height: %1px; }").arg(kItemHeight));
     for (const char* kind : kMatrixKinds) {
-        const QString name = QString::fromUtf8(kind);
+        const QString name = Tr(kind);
         auto* top = new QTreeWidgetItem(m_pTree, QStringList{name});
         for (int n = 1; n <= kMatrixCount; ++n)
             new QTreeWidgetItem(top, QStringList{name + QString::number(n)});

@@ -343,6 +343,7 @@ std::vector<Item> Items(PlainList* plain = nullptr)
     std::vector<Item> items;
     items.push_back({"MainMenu.xml", CopyResource(":/frame/MainMenu.xml")});
     items.push_back({"MainMenu2.xml", CopyResource(":/frame/MainMenu2.xml")});
+    items.push_back({"LanguageTr.xml", CopyResource(":/frame/LanguageTr.xml")});
     const auto res = [](const std::string& name) { return "res/" + name; };
     for (const std::string& picture : AllCaptionButtonPictures()) {
         const auto themed = std::find_if(std::begin(kCaptionIcons), std::end(kCaptionIcons),

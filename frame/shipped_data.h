@@ -1,8 +1,8 @@
 #pragma once
-// The data the program ships in its system folder: the two menu files and
-// the pictures under "res" that the caption, the control bar and its tabs
-// use. Installing never replaces a file that is already there, so an
-// operator's own menu or pictures stay.
+// The data the program ships in its system folder: the two menu files, the
+// translation table and the pictures under "res" that the caption, the
+// control bar and its tabs use. Installing never replaces a file that is
+// already there, so an operator's own menu, table or pictures stay.
 #include <string>
 #include <vector>
 

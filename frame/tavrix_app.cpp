@@ -36,6 +36,8 @@ bool CTavrixApp::InitInstance()
     WriteFirstStartAbout(AboutFilePath());
     if (qel::CLanguageTr::get_instance().GetMode() == 0)
         ui::useChineseQtTexts();
+    else
+        ui::useEnglishQtTexts();
     g_CaptionStyle = kCaptionStyle;
     InitUiResourceCache();
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "core/language_tr.h"
 #include "model/model_types.h"
 #include "model/processor_file.h"
 
@@ -176,7 +177,7 @@ void ProcessorSettings::OnTypeReply(const std::string& line)
         return;
     modified_ = true;
     kind_ = entry.kind;
-    name_ = entry.name;
+    name_ = Tr(entry.name).toStdString();
 }
 
 std::string ProcessorSettings::GetTypeReplyText() const

@@ -50,7 +50,7 @@ std::string BoardLabel(int32_t model, int32_t board)
     default: return {};
     }
     const bool input = board >= 0 && board <= lastInput;
-    return fstr_format("%s%d%s", input ? "输入板" : "输出板", board, ":");
+    return fstr_format("%s%d%s", TranslatedWord(input ? "输入板" : "输出板").c_str(), board, ":");
 }
 
 } // namespace
@@ -119,15 +119,16 @@ bool ParseVersionReply(uint32_t channelId, const std::string& line)
     const auto processor = FindReplyProcessor(channelId);
     if (!processor)
         return false;
-    const char* mainBoard = "主控板：";
+    const std::string mainBoard = TranslatedWord("主控板：");
     if (line.starts_with("GP GFPV")) {
         const auto [version] = ReadReplyNumbers<1>(line, "GP GFPV");
-        processor->settings().AddFpgaVersion(0, fstr_format("%s%x\r\n", mainBoard, static_cast<uint32_t>(version)));
+        processor->settings().AddFpgaVersion(
+            0, fstr_format("%s%x\r\n", mainBoard.c_str(), static_cast<uint32_t>(version)));
         return true;
     }
     if (line.starts_with("GP GFWV")) {
         const auto [v1, v2, v3] = ReadReplyNumbers<3>(line, "GP GFWV");
-        processor->settings().AddFirmwareVersion(0, fstr_format("%s%d %d %d\r\n", mainBoard, v1, v2, v3));
+        processor->settings().AddFirmwareVersion(0, fstr_format("%s%d %d %d\r\n", mainBoard.c_str(), v1, v2, v3));
         return true;
     }
 

@@ -152,7 +152,8 @@ bool ApplySlotBoard(CQelProcessor& processor, int32_t slot, int32_t boardType)
         return true;
     const bool fourWay = sourceKind == kSrcVideo4;
     const Resolution fourWaySize{704, 474, 60};
-    auto source = NewSource(id, sourceKind, fstr_format("输入%d_%d", slot, 1), fourWay ? fourWaySize : kFullHd);
+    auto source = NewSource(id, sourceKind, TranslatedWord("输入") + fstr_format("%d_%d", slot, 1),
+                            fourWay ? fourWaySize : kFullHd);
     source->SetBoard(board);
     if (sourceKind == kSrcVgaDvi)
         AddVgaDviChildren(*source);

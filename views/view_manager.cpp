@@ -1,5 +1,6 @@
 #include "views/view_manager.h"
 
+#include "core/language_tr.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/ui_log.h"
 #include "views/multi_screen_view.h"
@@ -110,7 +111,7 @@ QString ChooseBitmapFile(QWidget* parent)
 {
     ui::FileChoice choice;
     choice.save = false;
-    choice.filter = QStringLiteral("位图文件(*.bmp)");
+    choice.filter = Tr("位图文件(*.bmp)");
     choice.defaultSuffix = QStringLiteral("bmp");
     return ui::chooseFile(parent, choice);
 }

@@ -48,6 +48,11 @@ bool useChineseQtTexts()
     return true;
 }
 
+void useEnglishQtTexts()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
 bool windowOpacitySupported()
 {
     // Offscreen, minimal, Wayland and the framebuffer platforms ignore

@@ -22,6 +22,11 @@ inline constexpr const char* kProgramTitle = "Tavrix";
 // installed, the locale being set all the same.
 bool useChineseQtTexts();
 
+// Qt's own texts in English, whatever the system's locale: Qt speaks
+// English without a translation, and the English locale names the days
+// and months.
+void useEnglishQtTexts();
+
 // Whether the platform can change a top-level window's opacity; fades are
 // shown only where it can.
 bool windowOpacitySupported();
