@@ -64,6 +64,8 @@ void CNameDlg::OnInitDialog()
 
 void CNameDlg::OnOK()
 {
+    if (!TakeNameField(this, edit_, m_checkName))
+        return;
     m_strName = edit_->text();
     accept();
 }
