@@ -106,6 +106,8 @@ TEST_F(Prompts, NameDialogReturnsAnyTextAndShowsItsMark)
         EXPECT_EQ(pixelAt(shot, edit.right() - 2, edit.center().y()), ui::rgb(240, 240, 240));
         EXPECT_EQ(pixelAt(shot, edit.left() - 20, edit.center().y()), ui::rgb(0, 0, 0));
         EXPECT_EQ(pixelAt(shot, edit.center().x(), edit.top() - 4), ui::rgb(0, 0, 0));
+        EXPECT_EQ(pixelAt(shot, edit.right() + 1, edit.center().y()), ui::rgb(0, 0, 0));  // the frame hugs the
+        EXPECT_EQ(pixelAt(shot, edit.center().x(), edit.bottom() + 1), ui::rgb(0, 0, 0)); // right and bottom edges
         return int(QDialog::Rejected);
     });
     CNameDlg marked;
