@@ -1,7 +1,5 @@
 #include "dialogs/cycle_plan_edit.h"
 
-#include <limits>
-
 #include "corlane/fstr.h"
 #include "plan/cycle_plan.h"
 #include "plan/plan_store.h"
@@ -19,21 +17,21 @@ std::string ProposeCycleName(const CQelCyclePlanMan& cycles, const std::string& 
     }
 }
 
-SecondsEntry ParseSecondsEntry(const std::string& text)
+std::optional<int32_t> ParseSecondsEntry(const std::string& text)
 {
     if (!qz::vok::fstr_isdigit(text.c_str()))
-        return {SecondsEntry::Restore, 0};
+        return std::nullopt;
     // Digits only: accumulate with a bound instead of atol, which
     // overflows on long digit strings.
     int64_t value = 0;
     for (char c : text) {
         value = value * 10 + (c - '0');
-        if (value > std::numeric_limits<int32_t>::max())
-            return {SecondsEntry::Restore, 0};
+        if (value > kMaxCycleSeconds)
+            return std::nullopt;
     }
-    if (value == 0)
-        return {SecondsEntry::Keep, 0};
-    return {SecondsEntry::Store, int32_t(value)};
+    if (value < kMinCycleSeconds)
+        return std::nullopt;
+    return int32_t(value);
 }
 
 CycleSaveStep CheckCycleSave(const CQelCyclePlanMan& cycles, const std::string& current, const std::string& wanted)

@@ -3,6 +3,8 @@
 // of a new cycle plan, what a typed number of seconds does, and what
 // saving under a name takes.
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 class CQelCyclePlanMan;
@@ -10,21 +12,14 @@ class CQelCyclePlanMan;
 // "<prefix>_N" for the first N from 1 that names no cycle plan.
 std::string ProposeCycleName(const CQelCyclePlanMan& cycles, const std::string& prefix);
 
-// What a seconds cell's committed text does to its cell.
-struct SecondsEntry {
-    enum Action {
-        Store,   // `value` becomes the cell's seconds
-        Keep,    // the cell keeps its seconds, the text stays as typed
-        Restore, // the cell keeps its seconds, and its text is shown again
-    };
-    Action action = Restore;
-    int32_t value = 0;
-};
+// The range of a cell's seconds.
+inline constexpr int32_t kMinCycleSeconds = 1;
+inline constexpr int32_t kMaxCycleSeconds = std::numeric_limits<int32_t>::max();
 
-// Digits from 1 to 2147483647 are stored; 0 and the empty text are kept
-// as typed; anything else (letters, signs, more than the field holds)
-// puts the old seconds back.
-SecondsEntry ParseSecondsEntry(const std::string& text);
+// The seconds a cell's committed text gives: digits from 1 to 2147483647;
+// nothing for anything else (0, the empty text, letters, signs, more than
+// the field holds), which the cell does not take.
+std::optional<int32_t> ParseSecondsEntry(const std::string& text);
 
 // What saving a cycle plan now called `current` under `wanted` takes.
 enum class CycleSaveStep {

@@ -16,12 +16,28 @@ std::shared_ptr<CQelProcessor> CurrentProcessor()
     return CQelContext::GetProMan()->FindById(uint32_t(id));
 }
 
+namespace {
+// The operator hears why, and types over what the field holds.
+void Refuse(QWidget* dialog, QLineEdit* edit, const QString& message)
+{
+    ui::inform(dialog, message);
+    edit->setFocus();
+    edit->selectAll();
+}
+} // namespace
+
 std::optional<int64_t> TakeNumberField(QWidget* dialog, QLineEdit* edit, int64_t lo, int64_t hi)
 {
     if (const auto value = ParseIntField(edit->text(), lo, hi))
         return value;
-    ui::inform(dialog, RangeMessage(lo, hi));
-    edit->setFocus();
-    edit->selectAll();
+    Refuse(dialog, edit, RangeMessage(lo, hi));
     return std::nullopt;
+}
+
+bool TakeNameField(QWidget* dialog, QLineEdit* edit, const NameCheck& check)
+{
+    const QString refusal = check ? check(edit->text()) : QString();
+    if (!refusal.isEmpty())
+        Refuse(dialog, edit, refusal);
+    return refusal.isEmpty();
 }

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,3 +34,11 @@ Control* PlaceControl(Control* control, const QRect& rect, int id)
 // operator types, a field filtered to digits (FilterDigits) refuses only
 // what is no digit, for a message box then would swallow the keys after it.
 std::optional<int64_t> TakeNumberField(QWidget* dialog, QLineEdit* edit, int64_t lo, int64_t hi);
+
+// An opener's check of a typed name: the message refusing it, or nothing
+// (an empty text) when the name can be taken.
+using NameCheck = std::function<QString(const QString&)>;
+
+// A name field as it is taken: true when there is no check or it passes;
+// else its message, the field focused with its text selected, and false.
+bool TakeNameField(QWidget* dialog, QLineEdit* edit, const NameCheck& check);

@@ -37,12 +37,13 @@ std::optional<int> ModalViewDialogs::ChoosePresetSlot(QWidget* parent, const std
 }
 
 std::optional<QString> ModalViewDialogs::AskName(QWidget* parent, const QString& caption, const QString& prompt,
-                                                 const QString& name)
+                                                 const QString& name, const NameCheck& check)
 {
     CNameDlg dialog(parent);
     dialog.m_strCaption = caption;
     dialog.m_strPrompt = prompt;
     dialog.m_strName = name;
+    dialog.m_checkName = check;
     if (dialog.DoModal() != QDialog::Accepted)
         return std::nullopt;
     return dialog.GetName();

@@ -3,6 +3,8 @@
 #include "core/language_tr.h"
 #include "dialogs/dialog_support.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/gdi_paint.h"
+#include "platform/ui/rect_convert.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@ constexpr int kDialogHeight = 127;
 constexpr ui::ColorRef kEditBack = ui::rgb(240, 240, 240);
 constexpr ui::ColorRef kMarkBack = ui::rgb(150, 150, 150);
 constexpr ui::ColorRef kMarkText = ui::rgb(200, 0, 0);
+constexpr ui::ColorRef kFrame = ui::rgb(0, 0, 0);
 
 void Colour(QWidget& w, ui::ColorRef back, ui::ColorRef text, QPalette::ColorRole backRole)
 {
@@ -64,6 +67,8 @@ void CNameDlg::OnInitDialog()
 
 void CNameDlg::OnOK()
 {
+    if (!TakeNameField(this, edit_, m_checkName))
+        return;
     m_strName = edit_->text();
     accept();
 }
@@ -72,9 +77,7 @@ void CNameDlg::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
     // A black frame about the edit, enclosing the mark when it shows.
-    const QRect e = edit_->geometry();
-    const int left = e.left() - (mark_->isVisible() ? 20 : 1);
+    const Rect e = ui::fromQRect(edit_->geometry());
     QPainter p(this);
-    p.setPen(Qt::black);
-    p.drawRect(QRect(QPoint(left, e.top() - 4), QPoint(e.right() + 1, e.bottom() + 1)));
+    ui::frameRect(p, Rect{e.left - (mark_->isVisible() ? 20 : 1), e.top - 4, e.right + 1, e.bottom + 1}, kFrame);
 }

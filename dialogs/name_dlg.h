@@ -1,6 +1,8 @@
 #pragma once
 // The general name prompt: a caption, a prompt, the name and an optional
-// mark left of the edit. It accepts any text, the empty one too.
+// mark left of the edit. It accepts any text, the empty one too, unless
+// the opener gives a check.
+#include "dialogs/dialog_support.h"
 #include "dialogs/modal_dialog.h"
 
 class QLabel;
@@ -16,6 +18,8 @@ public:
     QString m_strPrompt;
     QString m_strName;
     QString m_strMark;
+    // A name it refuses is told and the dialog stays open.
+    NameCheck m_checkName;
 
     QString GetName() const { return m_strName; }
 

@@ -44,6 +44,8 @@ void CNewWinPlanDlg::OnInitDialog()
 
 void CNewWinPlanDlg::OnOK()
 {
+    if (!TakeNameField(this, edit_, m_checkName))
+        return;
     m_strName = edit_->text();
     const int index = combo_->currentIndex();
     if (index >= 0 && size_t(index) < codes_.size())

@@ -1,8 +1,9 @@
 #pragma once
-// Asks for a new plan's name and starting layout; the opener tests the
-// name and builds the plan.
+// Asks for a new plan's name and starting layout; the opener's check
+// refuses a name in the dialog, and the opener builds the plan.
 #include <vector>
 
+#include "dialogs/dialog_support.h"
 #include "dialogs/modal_dialog.h"
 
 class QComboBox;
@@ -15,6 +16,7 @@ public:
 
     QString m_strName;     // the proposed name, set by the opener
     int32_t m_nLayout = 0; // the chosen layout code after OK
+    NameCheck m_checkName; // a name it refuses is told, the dialog stays open
 
     QString GetName() const { return m_strName; }
 

@@ -10,6 +10,7 @@
 #include "context/context.h"
 #include "dialogs/cycle_plan_edit.h"
 #include "dialogs/dialog_support.h"
+#include "dialogs/field_check.h"
 #include "plan/cycle_plan.h"
 #include "plan/plan_manager.h"
 #include "platform/ui/gdi_paint.h"
@@ -208,23 +209,30 @@ void CSetCyclePlanDlg::OnSecondsCommitted(int row)
 {
     if (row < 0)
         return;
-    const SecondsEntry entry = ParseSecondsEntry(cycleList_->GetItemText(row, kSecondsColumn).toStdString());
+    const QString typed = cycleList_->GetItemText(row, kSecondsColumn);
+    const auto seconds = ParseSecondsEntry(typed.toStdString());
     const auto cells = cycle_->GetCells();
     const bool hasCell = row < int(cells.size());
-    switch (entry.action) {
-    case SecondsEntry::Store:
+    if (seconds) {
         if (hasCell)
-            cycle_->SetCellSeconds(row, entry.value);
-        break;
-    case SecondsEntry::Keep: break;
-    case SecondsEntry::Restore:
-        cycleList_->SetItemText(row, kSecondsColumn, QString::number(hasCell ? cells[size_t(row)]->seconds : 0));
-        break;
+            cycle_->SetCellSeconds(row, *seconds);
+        return;
     }
+    // Refused: the cell shows its seconds again, and the operator hears why
+    // and types over the entry, unless the dialog is being left.
+    cycleList_->SetItemText(row, kSecondsColumn, QString::number(hasCell ? cells[size_t(row)]->seconds : 0));
+    if (!isVisible() || cancel_->hasFocus())
+        return;
+    ui::inform(this, RangeMessage(kMinCycleSeconds, kMaxCycleSeconds));
+    cycleList_->EditCell(row, kSecondsColumn, typed);
 }
 
 void CSetCyclePlanDlg::OnBnClickedSave()
 {
+    // Seconds still being typed are taken first; refused, they stay open.
+    cycleList_->FinishEdit();
+    if (cycleList_->IsEditing())
+        return;
     const std::string name = nameEdit_->text().toStdString();
     const std::string current = cycle_->GetName();
     const auto cycles = CQelContext::GetCyclePlanMan();

@@ -108,10 +108,10 @@ public:
     {
         return frame_.SavePlanAs(parent, plan, name);
     }
-    std::optional<QString> AskName(QWidget* parent, const QString& caption, const QString& prompt,
-                                   const QString& name) override
+    std::optional<QString> AskName(QWidget* parent, const QString& caption, const QString& prompt, const QString& name,
+                                   const std::function<QString(const QString&)>& check) override
     {
-        return base().AskName(parent, caption, prompt, name);
+        return base().AskName(parent, caption, prompt, name, check);
     }
     bool EditWindowPosition(QWidget* parent, WindowRectValues& values, const Size& wall,
                             const std::optional<SourceResolution>& source,

@@ -116,14 +116,13 @@ void CMainFrame::NewPlan()
     const auto plans = CQelContext::GetPlanMan();
     CNewWinPlanDlg dialog(this);
     dialog.m_strName = QString::fromStdString(FirstFreePlanName(*plans, Tr(plantext::kNewPlan).toStdString()));
+    // Refused in the dialog, so the operator keeps the name and layout typed.
+    dialog.m_checkName = [&plans](const QString& name) {
+        return PlanNameMessage(CheckNewPlanName(*plans, name.toStdString()));
+    };
     if (dialog.DoModal() != QDialog::Accepted)
         return;
     const std::string name = dialog.GetName().toStdString();
-    const PlanNameProblem problem = CheckNewPlanName(*plans, name);
-    if (problem != PlanNameProblem::None) {
-        ui::inform(this, PlanNameMessage(problem));
-        return;
-    }
     std::shared_ptr<CQelPlan> plan;
     if (!plans->OpenPlan(name, plan) || !plan)
         return;

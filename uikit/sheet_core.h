@@ -2,6 +2,7 @@
 #include "platform/geometry.h"
 #include "platform/ui/notify.h"
 #include "uikit/sheet_items.h"
+#include "uikit/wheel_notches.h"
 
 #include <QString>
 #include <cstdint>
@@ -340,4 +341,5 @@ private:
     SheetScrollState v_;
     bool inRefresh_ = false;
     SheetDrag drag_;
+    WheelNotches wheel_;
 };

@@ -18,7 +18,6 @@ constexpr int kReplayMinY = 26;   // ... when at least this low
 constexpr int kDragThreshold = 3; // header drags shorter than this are clicks
 constexpr int kAutoFitMin = 40;
 constexpr int kAutoFitMargin = 8;
-constexpr int kWheelDelta = 120;
 constexpr int kKeyA = 0x41;
 
 } // namespace
@@ -269,7 +268,7 @@ void SheetCore::OnMouseWheel(int delta)
     if (drag_.kind != kDragNone)
         return;
     HideTip();
-    const int n = delta / kWheelDelta;
+    const int n = wheel_.Take(delta);
     for (int i = 0; i < std::abs(n); ++i)
         OnVScroll(n > 0 ? SB_LINEUP : SB_LINEDOWN);
 }

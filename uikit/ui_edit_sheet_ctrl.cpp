@@ -52,29 +52,35 @@ int CUiEditSheetCtrl::ColumnIndex(const SheetColumn* column) const
 
 void CUiEditSheetCtrl::RowDoubleClicked(int row, int column)
 {
+    EditCell(row, column, GetItemText(row, column));
+}
+
+bool CUiEditSheetCtrl::EditCell(int row, int column, const QString& text)
+{
     const CSItem* item = Row(row);
     if (edit_.open) {
         // The commit queued when the editor lost the focus has not run yet:
         // finish that edit before this one takes the editor.
         CommitEdit();
         if ((row = IndexOf(item)) < 0)
-            return;
+            return false;
     }
     const SheetColumn* col = Header().At(column);
     Rect cell;
     if (!col || !(col->flags & kColumnEditable) || !GetCellRect(row, column, cell))
-        return;
+        return false;
     editor_->setFont(ItemFont());
     editor_->setGeometry(ui::toQRect(Rect{cell.left + 1, cell.top + 1, cell.right - 1, cell.bottom - 1}));
-    editor_->setText(GetItemText(row, column));
+    editor_->setText(text);
     editor_->selectAll();
     edit_ = Edit{item, col, true, edit_.serial + 1};
     const std::uint64_t serial = edit_.serial;
     Notify(SheetNotify{kSheetEditStarted, row, column, 0, 0, 0});
     if (!edit_.open || edit_.serial != serial)
-        return; // the owner deleted the row or column meanwhile
+        return false; // the owner deleted the row or column meanwhile
     editor_->show();
     editor_->setFocus(Qt::MouseFocusReason);
+    return true;
 }
 
 void CUiEditSheetCtrl::RequestCommit()

@@ -40,6 +40,12 @@ public:
 
     CUiSheetEdit* Editor() const { return editor_; }
     bool IsEditing() const { return edit_.open; }
+    // Lays the editor over an editable cell with `text` selected and the
+    // focus (code 1001); false when the cell cannot be edited. An edit
+    // still open is committed first.
+    bool EditCell(int row, int column, const QString& text);
+    // Commits the open edit now, before its queued commit would.
+    void FinishEdit() { CommitEdit(); }
 
     bool DeleteColumn(int column) override;
     int DeleteAllColumns(bool alsoRows) override;

@@ -197,7 +197,7 @@ std::optional<QRegion> CMultiScreenView::DragDamage()
         return std::nullopt;
     const Rect visible = VisibleCanvas();
     const WallLayerScene scene = painting().DescribeBaseLayer(visible);
-    std::optional<std::vector<Rect>> damage = BaseLayerDamage(m_layerScene, scene);
+    std::optional<std::vector<Rect>> damage = LayerDamage(m_layerScene, scene);
     if (!damage)
         return std::nullopt;
     const auto top =

@@ -172,16 +172,23 @@ private:
     void PaintWindow(QPainter& p, const LayerWindow& window, const QRegion* shown = nullptr);
     const QFont& InfoFont(const WindowPaint& d);
     // Where a window's texts and images may leave pixels, cut to the
-    // window; empty for what is not drawn.
+    // window, the information lines each to its own line; empty for what
+    // is not drawn.
     struct DetailBoxes {
         Rect sourceName, title, lock, close, maxCell, maxScreen;
         struct Line {
             Rect rect; // the line DrawLine centres the text in
             Rect box;
         };
-        std::vector<Line> infoLines; // those that start inside the window
+        std::vector<Line> infoLines;
     };
     DetailBoxes DetailBoxesOf(const WindowPaint& d);
+    // The lines' column, down from the title bar: below a window too low
+    // for them, an opaque window's lines show on what lies there.
+    Rect InfoColumn(const WindowPaint& d);
+    // BaseLayerDamage, and where the changed windows' lines showed or show
+    // below them.
+    std::optional<std::vector<Rect>> LayerDamage(const WallLayerScene& before, const WallLayerScene& now);
     // The part of a translucent window that is not one colour per layer.
     QRegion WindowDetail(const WindowPaint& d);
     static QRegion Ring(const Rect& rc);

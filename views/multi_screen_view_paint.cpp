@@ -147,7 +147,7 @@ bool CMultiScreenView::DrawBaseLayer(QPainter& p)
     const LayerDevice device{viewport()->size(), DeviceFormat(p), ButtonImageKeys()};
     std::optional<std::vector<Rect>> damage;
     if (device == m_layerDevice && !m_layer.isNull())
-        damage = BaseLayerDamage(m_layerScene, scene);
+        damage = LayerDamage(m_layerScene, scene);
     if (!damage) {
         m_layer = QImage(device.size, device.format);
         m_layer.fill(Qt::white);
@@ -290,11 +290,17 @@ void CMultiScreenView::DrawWindows(QPainter& p, const std::vector<LayerWindow>& 
         std::vector<QRegion> shown(windows.size());
         QRegion above;
         for (size_t i = windows.size(); i-- > 0;) {
-            const QRect visible = ui::toQRect(IntersectRect(windows[i].paint.rc, m_rcRedraw));
-            if (visible.isEmpty())
+            const WindowPaint& d = windows[i].paint;
+            const QRect visible = ui::toQRect(IntersectRect(d.rc, m_rcRedraw));
+            QRegion reach(visible);
+            // Information lines below the window show where nothing
+            // later covers them.
+            if (const Rect column = InfoColumn(d); column.bottom > d.rc.bottom)
+                reach += ui::toQRect(IntersectRect(column, m_rcRedraw));
+            if (reach.isEmpty())
                 continue;
-            shown[i] = QRegion(visible).subtracted(above);
-            if (!windows[i].paint.logo)
+            shown[i] = reach.subtracted(above);
+            if (!d.logo)
                 above += visible;
         }
         for (size_t i = 0; i < windows.size(); ++i)
@@ -349,24 +355,24 @@ CMultiScreenView::DetailBoxes CMultiScreenView::DetailBoxesOf(const WindowPaint&
     // Room for glyphs and images that reach past their boxes.
     constexpr int kSlack = 3;
     const Rect& rc = d.rc;
-    const auto grown = [&](const Rect& r, int64_t dx, int64_t dy) {
+    const auto grown = [&](const Rect& r, int64_t dx, int64_t dy, const Rect& within) {
         if (RectEmpty(r))
             return Rect{};
         return IntersectRect(
-            MakeRect(int64_t(r.left) - dx, int64_t(r.top) - dy, int64_t(r.right) + dx, int64_t(r.bottom) + dy), rc);
+            MakeRect(int64_t(r.left) - dx, int64_t(r.top) - dy, int64_t(r.right) + dx, int64_t(r.bottom) + dy), within);
     };
-    const auto text = [&](const QFont& font, const Rect& r, const QString& line, bool centred) {
-        return grown(m_texts.LineBox(font, r, line, centred), kSlack, kSlack);
+    const auto text = [&](const QFont& font, const Rect& r, const QString& line, bool centred, const Rect& within) {
+        return grown(m_texts.LineBox(font, r, line, centred), kSlack, kSlack, within);
     };
     // An image is centred in its button and may be larger than it.
     const auto button = [&](const TitleButton& b) {
-        return grown(b.rect, RectWidth(b.rect) + kSlack, RectHeight(b.rect) + kSlack);
+        return grown(b.rect, RectWidth(b.rect) + kSlack, RectHeight(b.rect) + kSlack, rc);
     };
     DetailBoxes boxes;
     const QFont& font12 = GetUiFont12();
-    boxes.sourceName = text(font12, Rect{rc.left, d.titleBar.bottom, rc.right, rc.bottom}, d.sourceName, true);
+    boxes.sourceName = text(font12, Rect{rc.left, d.titleBar.bottom, rc.right, rc.bottom}, d.sourceName, true, rc);
     boxes.title =
-        text(font12, Rect{d.titleTextLeft, d.titleBar.top, d.titleBar.right, d.titleBar.bottom}, d.title, false);
+        text(font12, Rect{d.titleTextLeft, d.titleBar.top, d.titleBar.right, d.titleBar.bottom}, d.title, false, rc);
     boxes.lock = button(d.lock);
     boxes.close = button(d.close);
     boxes.maxCell = button(d.maxCell);
@@ -376,14 +382,36 @@ CMultiScreenView::DetailBoxes CMultiScreenView::DetailBoxesOf(const WindowPaint&
         const int lineHeight = m_texts.LineHeight(font) + 4;
         int64_t y = int64_t(d.titleBar.bottom) + 4;
         for (const QString& line : d.infoLines) {
-            if (y >= rc.bottom)
-                break;
             const Rect lineRect = MakeRect(int64_t(rc.left) + 4, y, rc.right, y + lineHeight);
-            boxes.infoLines.push_back({lineRect, text(font, lineRect, line, false)});
+            boxes.infoLines.push_back({lineRect, text(font, lineRect, line, false, lineRect)});
             y += lineHeight;
         }
     }
     return boxes;
+}
+
+Rect CMultiScreenView::InfoColumn(const WindowPaint& d)
+{
+    if (d.logo || d.infoLines.empty())
+        return Rect{};
+    const int64_t top = int64_t(d.titleBar.bottom) + 4;
+    const int64_t height = int64_t(m_texts.LineHeight(InfoFont(d)) + 4) * int64_t(d.infoLines.size());
+    return MakeRect(int64_t(d.rc.left) + 4, top, d.rc.right, top + height);
+}
+
+std::optional<std::vector<Rect>> CMultiScreenView::LayerDamage(const WallLayerScene& before, const WallLayerScene& now)
+{
+    std::optional<std::vector<Rect>> damage = BaseLayerDamage(before, now);
+    if (!damage || now.frame.translucent)
+        return damage;
+    for (size_t i = 0; i < now.windows.size(); ++i) {
+        if (before.windows[i] == now.windows[i])
+            continue;
+        for (const LayerWindow* w : {&before.windows[i], &now.windows[i]})
+            if (const Rect column = InfoColumn(w->paint); column.bottom > w->paint.rc.bottom)
+                damage->push_back(column);
+    }
+    return damage;
 }
 
 QPainter& CMultiScreenView::BlendPainter(const QSize& size)
@@ -553,19 +581,24 @@ void CMultiScreenView::PaintWindow(QPainter& p, const LayerWindow& window, const
         m_texts.DrawLine(p, font12, Rect{d.titleTextLeft, d.titleBar.top, d.titleBar.right, d.titleBar.bottom}, d.title,
                          false);
 
-    // The information lines take the small font when the first is too wide.
-    p.setPen(ui::toQColor(kBlack));
-    if (!boxes.infoLines.empty()) {
-        const QFont& font = InfoFont(d);
-        for (size_t i = 0; i < boxes.infoLines.size(); ++i)
-            if (seen(boxes.infoLines[i].box))
-                m_texts.DrawLine(p, font, boxes.infoLines[i].rect, d.infoLines[i], false);
-    }
-
     drawButton(d.close, boxes.close, m_imgClose, m_imgClose.height());
     drawButton(d.maxCell, boxes.maxCell, m_imgMaxCell, m_imgMaxCell.height());
     drawButton(d.maxScreen, boxes.maxScreen, m_imgMaxScreen, 11);
     p.restore();
+
+    // The information lines take the small font when the first is too wide.
+    // They are held to their column, not to the window: one too low for
+    // them shows them below itself (a translucent one's go with its edge).
+    if (!boxes.infoLines.empty()) {
+        const QFont& font = InfoFont(d);
+        p.save();
+        p.setClipRect(ui::toQRect(InfoColumn(d)), Qt::IntersectClip);
+        p.setPen(ui::toQColor(kBlack));
+        for (size_t i = 0; i < boxes.infoLines.size(); ++i)
+            if (seen(boxes.infoLines[i].box))
+                m_texts.DrawLine(p, font, boxes.infoLines[i].rect, d.infoLines[i], false);
+        p.restore();
+    }
 
     if (d.frame == WindowPaint::Frame::Dotted) {
         if (!shown || shown->intersects(Ring(rc))) {

@@ -61,9 +61,12 @@ public:
     // the plan manager; true with `name` replaced by the new name.
     virtual bool SavePlanAs(QWidget* parent, const std::shared_ptr<CQelPlan>& plan, std::string& name) = 0;
     // The name dialog with a caption, a prompt and the starting name; the
-    // entered name (empty allowed), or nothing when cancelled.
+    // entered name, or nothing when cancelled. A name that `check` refuses
+    // (it gives the message) is told and the dialog stays open; without a
+    // check any name is taken, the empty one too.
     virtual std::optional<QString> AskName(QWidget* parent, const QString& caption, const QString& prompt,
-                                           const QString& name) = 0;
+                                           const QString& name,
+                                           const std::function<QString(const QString&)>& check) = 0;
     // The window position dialog on `values` for a wall of `wall` pixels,
     // with the source's resolution as limits when it is known; each preview
     // the operator asks for is handed to `preview` while it runs. True
@@ -93,7 +96,8 @@ public:
         return std::nullopt;
     }
     bool SavePlanAs(QWidget*, const std::shared_ptr<CQelPlan>&, std::string&) override { return false; }
-    std::optional<QString> AskName(QWidget*, const QString&, const QString&, const QString&) override
+    std::optional<QString> AskName(QWidget*, const QString&, const QString&, const QString&,
+                                   const std::function<QString(const QString&)>&) override
     {
         return std::nullopt;
     }

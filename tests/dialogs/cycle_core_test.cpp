@@ -35,35 +35,12 @@ std::shared_ptr<CQelCyclePlan> Cycle(const std::vector<std::pair<std::string, in
 
 TEST(CycleSeconds, OnlyCountsWithinTheFieldAreStored)
 {
-    struct Case {
-        const char* text;
-        SecondsEntry::Action action;
-        int32_t value;
-    };
-    const Case cases[] = {
-        {"12", SecondsEntry::Store, 12},
-        {"1", SecondsEntry::Store, 1},
-        {"007", SecondsEntry::Store, 7},
-        {"2147483647", SecondsEntry::Store, 2147483647},
-        {"0", SecondsEntry::Keep, 0},
-        {"000", SecondsEntry::Keep, 0},
-        {"", SecondsEntry::Keep, 0},
-        {"abc", SecondsEntry::Restore, 0},
-        {"-5", SecondsEntry::Restore, 0},
-        {"+5", SecondsEntry::Restore, 0},
-        {" 5", SecondsEntry::Restore, 0},
-        {"5s", SecondsEntry::Restore, 0},
-        {"2147483648", SecondsEntry::Restore, 0},
-        {"99999999999", SecondsEntry::Restore, 0},
-        {"99999999999999999999999999", SecondsEntry::Restore, 0},
-    };
-    for (const Case& c : cases) {
-        const SecondsEntry entry = ParseSecondsEntry(c.text);
-        EXPECT_EQ(entry.action, c.action) << '"' << c.text << '"';
-        if (c.action == SecondsEntry::Store) {
-            EXPECT_EQ(entry.value, c.value) << '"' << c.text << '"';
-        }
-    }
+    const std::pair<const char*, int32_t> taken[] = {{"12", 12}, {"1", 1}, {"007", 7}, {"2147483647", 2147483647}};
+    for (const auto& [text, seconds] : taken)
+        EXPECT_EQ(ParseSecondsEntry(text), seconds) << text;
+    for (const char* refused :
+         {"0", "000", "", "abc", "-5", "+5", " 5", "5s", "2147483648", "99999999999", "99999999999999999999999999"})
+        EXPECT_EQ(ParseSecondsEntry(refused), std::nullopt) << '"' << refused << '"';
 }
 
 TEST(CycleNames, NewNameTakesTheFirstFreeNumberAndSavesCheckInOrder)

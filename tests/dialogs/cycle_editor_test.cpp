@@ -217,14 +217,20 @@ TEST_F(CycleEditor, SecondsTakeOnlyCountsAndRowsMoveTheirCells)
         CUiEditSheetCtrl& list = *editor.CycleList();
         TypeSeconds(editor, 0, "1a-2"); // only digits enter
         EXPECT_EQ(list.GetItemText(0, 2), "12");
-        // 0 and nothing stay as typed, the cell keeps 12: the refused
-        // entry after them shows the 12 again.
-        TypeSeconds(editor, 0, "0");
-        EXPECT_EQ(list.GetItemText(0, 2), "0");
-        TypeSeconds(editor, 0, "");
-        EXPECT_EQ(list.GetItemText(0, 2), "");
-        TypeSeconds(editor, 0, "99999999999");
-        EXPECT_EQ(list.GetItemText(0, 2), "12");
+        // Out of range, by Enter or by saving: told, the cell at 12, the entry open to be typed over.
+        DoubleClickAt(list, CellCentre(list, 0, 2));
+        for (const QString typed : {"0", "", "99999999999"}) {
+            Type(list.Editor(), typed);
+            modal().expectInform();
+            typed.isEmpty() ? Save(editor) : QTest::keyClick(list.Editor(), Qt::Key_Return);
+            tavrix::test::pumpUntil([] { return false; }, 30); // the queued commit
+            EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 2147483647 之间的整数。"));
+            EXPECT_TRUE(editor.isVisible() && list.Editor()->hasFocus() && list.Editor()->selectedText() == typed);
+            EXPECT_EQ(list.GetItemText(0, 2), "12");
+        }
+        Type(list.Editor(), "12");
+        QTest::keyClick(list.Editor(), Qt::Key_Return);
+        tavrix::test::pumpUntil([&] { return !list.IsEditing(); });
 
         // Row 0 dragged onto row 2.
         QTest::mousePress(&list, Qt::LeftButton, {}, CellCentre(list, 0, 1));

@@ -70,7 +70,7 @@ TEST_F(Prompts, NameDialogReturnsAnyTextAndShowsItsMark)
         QTest::mouseClick(name->OkButton(), Qt::LeftButton);
         return dialog.result();
     });
-    EXPECT_EQ(viewDialogs().AskName(nullptr, "重新命名窗口", "窗口名称:", "Cam 1"),
+    EXPECT_EQ(viewDialogs().AskName(nullptr, "重新命名窗口", "窗口名称:", "Cam 1", {}),
               std::optional<QString>("Hall <\"A\"> & B"));
 
     modal().answerDialog([](QDialog& dialog) {
@@ -79,13 +79,13 @@ TEST_F(Prompts, NameDialogReturnsAnyTextAndShowsItsMark)
         QTest::keyClick(As<CNameDlg>(dialog)->NameEdit(), Qt::Key_Return);
         return dialog.result();
     });
-    EXPECT_EQ(dialogs.AskName(nullptr, "创建新分组", "分组名称:", "x"), std::optional<QString>(""));
+    EXPECT_EQ(dialogs.AskName(nullptr, "创建新分组", "分组名称:", "x", {}), std::optional<QString>(""));
     modal().answerDialog([](QDialog& dialog) {
         Open(dialog);
         QTest::mouseClick(As<CNameDlg>(dialog)->CancelButton(), Qt::LeftButton);
         return dialog.result();
     });
-    EXPECT_EQ(dialogs.AskName(nullptr, "c", "p", "x"), std::nullopt);
+    EXPECT_EQ(dialogs.AskName(nullptr, "c", "p", "x", {}), std::nullopt);
 
     // With a mark: grey mark, red text, the edit's own grey, a black frame
     // enclosing both.
@@ -106,12 +106,35 @@ TEST_F(Prompts, NameDialogReturnsAnyTextAndShowsItsMark)
         EXPECT_EQ(pixelAt(shot, edit.right() - 2, edit.center().y()), ui::rgb(240, 240, 240));
         EXPECT_EQ(pixelAt(shot, edit.left() - 20, edit.center().y()), ui::rgb(0, 0, 0));
         EXPECT_EQ(pixelAt(shot, edit.center().x(), edit.top() - 4), ui::rgb(0, 0, 0));
+        EXPECT_EQ(pixelAt(shot, edit.right() + 1, edit.center().y()), ui::rgb(0, 0, 0));  // the frame hugs the
+        EXPECT_EQ(pixelAt(shot, edit.center().x(), edit.bottom() + 1), ui::rgb(0, 0, 0)); // right and bottom edges
         return int(QDialog::Rejected);
     });
     CNameDlg marked;
     marked.m_strMark = "名";
     marked.m_strName = "";
     marked.DoModal();
+}
+
+TEST_F(Prompts, RefusedNamesAreToldAndKeepTheDialogAsTyped)
+{
+    CNameDlg name;
+    CNewWinPlanDlg plan;
+    name.m_checkName =
+        plan.m_checkName = [](const QString& n) { return n == "x" ? QStringLiteral("no x") : QString(); };
+    for (CModalDialog* dialog : std::initializer_list<CModalDialog*>{&name, &plan}) {
+        auto* edit = dialog->findChild<QLineEdit*>();
+        modal().answerDialog([dialog, edit](QDialog&) {
+            Open(*dialog);
+            Type(edit, "x");
+            ClickTold(dialog->OkButton());
+            EXPECT_TRUE(LastTold() == "no x" && dialog->isVisible() && edit->hasFocus() && edit->selectedText() == "x");
+            Type(edit, "y");
+            QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+            return dialog->result();
+        });
+        EXPECT_EQ(dialog->DoModal(), int(QDialog::Accepted));
+    }
 }
 
 TEST_F(Prompts, NewPlanOffersLayoutsBySourceCount)

@@ -227,7 +227,8 @@ TEST(SheetScroll, VerticalRangeCountsTheRowsThatFit)
     sheet.EnsureRowVisible(30); // beyond the last row: nothing
     EXPECT_TRUE(sheet.IsRowVisible(3));
 
-    // The wheel: 120 a line, partial notches nothing.
+    // The wheel: 120 a line; what is short of a notch waits for the next
+    // delta the same way, dropped when the wheel turns back.
     sheet.OnVScroll(SB_THUMBTRACK, 5);
     sheet.notes.clear();
     sheet.OnMouseWheel(240);
@@ -236,6 +237,12 @@ TEST(SheetScroll, VerticalRangeCountsTheRowsThatFit)
     sheet.OnMouseWheel(-119);
     EXPECT_EQ(sheet.VScroll().pos, 3);
     sheet.OnMouseWheel(-360);
+    EXPECT_EQ(sheet.VScroll().pos, 6);
+    for (int i = 0; i < 16; ++i)
+        sheet.OnMouseWheel(-15); // a touchpad's two notches
+    EXPECT_EQ(sheet.VScroll().pos, 8);
+    for (const int delta : {100, 30, -100, 130})
+        sheet.OnMouseWheel(delta);
     EXPECT_EQ(sheet.VScroll().pos, 6);
 
     // Frozen rows stay at the top of the rows area.

@@ -97,6 +97,7 @@ TEST_F(WallView, PaintsTheWallItsWindowsAndTheirStates)
     auto larger = AddTestWindow(*f.plan, 1, {0, 0, 1920, 1080});
     auto selected = AddTestWindow(*f.plan, 2, {1920, 0, 3840, 1080});
     AddTestWindow(*f.plan, 99, {0, 1080, 960, 1620});
+    AddTestWindow(*f.plan, 2, {1100, 1200, 1900, 1280}); // 20 pixels high: its lines go below it
     auto logo = AddTestWindow(*f.plan, kLogoSigSrc, {2880, 1620, 3136, 1748});
     logo->osd->bitmap.assign(32 * 128, 0xFF);
     std::fill_n(logo->osd->bitmap.begin(), 32 * 64, 0x00); // the upper half black
@@ -124,6 +125,14 @@ TEST_F(WallView, PaintsTheWallItsWindowsAndTheirStates)
     EXPECT_EQ(pixelAt(shot, 770, 463), ui::rgb(255, 255, 255));
     EXPECT_EQ(pixelAt(shot, 480, 40), ui::rgb(10, 160, 10)); // close button
     EXPECT_EQ(RedPixels(shot, {0, 0, 1000, 20}), 0);         // resolutions match
+    const auto lowLines = [](const QImage& image) {          // their ink on the bare wall
+        int ink = 0;
+        for (int y = 354; y < 394; ++y)
+            for (int x = 299; x < 495; ++x)
+                ink += ui::redOf(pixelAt(image, x, y)) < 60;
+        return ink;
+    };
+    EXPECT_GT(lowLines(shot), 50);
 
     // Translucent windows, and a device that differs in its rate only.
     view.m_bTransparent = true;
@@ -136,6 +145,7 @@ TEST_F(WallView, PaintsTheWallItsWindowsAndTheirStates)
     EXPECT_EQ(pixelAt(translucent, 900, 200), BlendedAtWindowAlpha(ui::rgb(192, 192, 192), bareWall));
     EXPECT_EQ(pixelAt(translucent, 490, 290), BlendedAtWindowAlpha(ui::rgb(150, 0, 20), bareWall));
     EXPECT_GT(RedPixels(translucent, {0, 0, 1000, 20}), 0);
+    EXPECT_EQ(lowLines(translucent), 0); // cut off with their window
 }
 
 // Opaque windows paint only what no later window covers: every pixel of
@@ -348,6 +358,7 @@ TEST_F(WallView, PaintsEveryEditSinceTheLastPaint)
     SelectTestProcessor(processor);
     std::shared_ptr<CQelPlan> plan = MakeTestPlan(kModel10Side, kModel10Side);
     AddModel10Windows(*plan);
+    AddTestWindow(*plan, 101, {960, 1080, 4800, 1280}); // on top, too low for its lines
     const auto paint = [](CMultiScreenView& view) {
         QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         QPainter p(&image);
@@ -413,6 +424,7 @@ TEST_F(WallView, DragRepaintsOnlyWhatItChanged)
     SelectTestProcessor(processor);
     std::shared_ptr<CQelPlan> plan = MakeTestPlan(kModel10Side, kModel10Side);
     AddModel10Windows(*plan);
+    AddTestWindow(*plan, 101, {960, 1080, 4800, 1280}); // on top, too low for its lines
     struct Regions : QObject {
         std::vector<QRegion> painted;
         bool eventFilter(QObject*, QEvent* e) override

@@ -31,10 +31,11 @@ public:
     ScriptedViewDialogs() { previous_ = setViewDialogs(this); }
     ~ScriptedViewDialogs() override { setViewDialogs(previous_); }
 
-    std::optional<QString> AskName(QWidget*, const QString& caption, const QString& prompt,
-                                   const QString& name) override
+    std::optional<QString> AskName(QWidget*, const QString& caption, const QString& prompt, const QString& name,
+                                   const std::function<QString(const QString&)>& check) override
     {
-        asked.push_back(caption + "|" + prompt + "|" + name);
+        // A check shows what it says of an empty name and of "G".
+        asked.push_back(caption + "|" + prompt + "|" + name + (check ? "|" + check("") + "|" + check("G") : ""));
         const std::optional<QString> answer = names.empty() ? std::nullopt : names.front();
         if (!names.empty())
             names.pop_front();
@@ -252,7 +253,7 @@ TEST_F(MenuView, GroupsAreNamedBoundAndRemovedWithoutSending)
     view.m_vecSelection = {a, b};
     dialogs.names = {QStringLiteral("G1"), std::nullopt};
     Choose({100, 100}, kNewGroup);
-    EXPECT_EQ(dialogs.asked, (std::vector<QString>{QStringLiteral("创建新分组|分组名称:|")}));
+    EXPECT_EQ(dialogs.asked, (std::vector<QString>{QStringLiteral("创建新分组|分组名称:||分组名称不能为空|")}));
     ASSERT_EQ(f.plan->GetGroupCount(), 1);
     EXPECT_EQ(f.plan->GetGroupAt(0)->name, "G1");
     EXPECT_EQ(a->group, 1);
