@@ -44,23 +44,23 @@ int FindPlanTabByName(CViewTabContainer* container, const std::string& name)
 }
 
 // The name dialog for a plan: the entered name when it differs from
-// `current` and can name a new plan; the problem is told otherwise.
+// `current`; a name that cannot name a new plan is refused in the dialog,
+// so the operator keeps what was typed.
 std::optional<std::string> AskNewPlanName(QWidget* parent, const char* title, const std::string& current)
 {
     CNameDlg dialog(parent);
     dialog.m_strCaption = Tr(title);
     dialog.m_strPrompt = Tr(plantext::kNameLabel) + QStringLiteral(":");
     dialog.m_strName = QString::fromStdString(current);
+    dialog.m_checkName = [&current](const QString& typed) {
+        const std::string name = typed.toStdString();
+        return name == current ? QString() : PlanNameMessage(CheckNewPlanName(*CQelContext::GetPlanMan(), name));
+    };
     if (dialog.DoModal() != QDialog::Accepted)
         return std::nullopt;
     const std::string name = dialog.GetName().toStdString();
     if (name == current)
         return std::nullopt;
-    const PlanNameProblem problem = CheckNewPlanName(*CQelContext::GetPlanMan(), name);
-    if (problem != PlanNameProblem::None) {
-        ui::inform(parent, PlanNameMessage(problem));
-        return std::nullopt;
-    }
     return name;
 }
 

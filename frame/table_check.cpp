@@ -84,8 +84,8 @@ private:
     void Word()
     {
         const size_t start = pos_;
-        while (pos_ < code_.size() &&
-               (IsWordChar(code_[pos_]) || (code_[pos_] == '\'' && std::isdigit(static_cast<unsigned char>(code_[start])))))
+        while (pos_ < code_.size() && (IsWordChar(code_[pos_]) ||
+                                       (code_[pos_] == '\'' && std::isdigit(static_cast<unsigned char>(code_[start])))))
             ++pos_;
         const std::string_view word = code_.substr(start, pos_ - start);
         if (pos_ < code_.size() && code_[pos_] == '"' && IsLiteralPrefix(word))

@@ -1,12 +1,15 @@
 // The frame's plan operations on the running window: new plans with their
 // layouts, opening, renaming, deleting and saving plans under new names.
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <csignal>
 #include <gtest/gtest.h>
 
 #include "context/context.h"
 #include "frame/command_ids.h"
 #include "frame/main_frame.h"
+#include "dialogs/name_dlg.h"
 #include "frame/plan_layout.h"
 #include "frame/tavrix_app.h"
 #include "model/processor.h"
@@ -241,8 +244,17 @@ TEST_F(PlanFrame, SaveAsFromAViewRenamesItsTabOrSaysWhyNot)
     EXPECT_FALSE(viewDialogs().SavePlanAs(nullptr, plan, name));
     AnswerName(QString::fromStdString(name));
     EXPECT_FALSE(viewDialogs().SavePlanAs(nullptr, plan, name));
+    // Refused in the dialog, which stays open with the name as typed.
     for (const QString bad : {"", "Taken", "a\\b"}) {
-        AnswerName(bad);
+        modal().answerDialog([bad](QDialog& dialog) {
+            auto* names = dynamic_cast<CNameDlg*>(&dialog);
+            dialog.show();
+            names->NameEdit()->setText(bad);
+            names->OkButton()->click();
+            EXPECT_TRUE(dialog.isVisible()) << bad.toStdString();
+            EXPECT_EQ(names->NameEdit()->text(), bad);
+            return int(QDialog::Rejected);
+        });
         modal().expectInform();
         EXPECT_FALSE(viewDialogs().SavePlanAs(nullptr, plan, name));
     }
