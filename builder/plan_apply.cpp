@@ -17,6 +17,7 @@
 #include "corlane/fstr.h"
 #include "model/kinds.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "model/sig_src.h"
 #include "plan/plan.h"
@@ -298,10 +299,17 @@ bool SaveToProcessor(CQelPlan& plan, int32_t slot, IProgress* receiver)
 
 class CPlanBuilders : public IPlanBuilders {
 public:
-    bool Apply(CQelPlan& plan, int32_t mode, IProgress* receiver) override { return ApplyPlan(plan, mode, receiver); }
+    // What an apply or a store queues is one batch: a drop that cuts it
+    // short is told to the operator.
+    bool Apply(CQelPlan& plan, int32_t mode, IProgress* receiver) override
+    {
+        const ProcessorLink::Batch batch;
+        return ApplyPlan(plan, mode, receiver);
+    }
     void PlaceWindows(CQelPlan& plan) override { ::PlaceWindows(plan); }
     bool SaveToProcessor(CQelPlan& plan, int32_t slot, IProgress* receiver) override
     {
+        const ProcessorLink::Batch batch;
         return ::SaveToProcessor(plan, slot, receiver);
     }
     std::vector<std::shared_ptr<_8PART_NS::tagFPGAWindowFailRect>> EightPartOverlay(const CQelPlan& plan) const override

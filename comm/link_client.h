@@ -102,6 +102,13 @@ public:
         return client && client->IsUp();
     }
     bool CheckConnected() const override { return IsConnected(); }
+    // Opened for writing before it shows up: a session is only told once a
+    // send in it is kept.
+    uint64_t Session() const override
+    {
+        auto client = Client();
+        return client && client->IsUp() ? client->queue().session() : 0;
+    }
 
     // Writes what is queued, for at most the close's write limit, then
     // closes the link on its I/O thread and joins the thread.

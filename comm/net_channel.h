@@ -41,6 +41,9 @@ public:
     // the text was not sent or not handed over in time. A channel that
     // writes within SendBlock gives the time SendBlock returned.
     virtual std::optional<platform::TimePoint> SendWritten(int tag, std::string_view text, platform::Duration limit);
+    // The link's session: a new number each time the link comes up, 0 while
+    // it is down. What is sent in one session never goes out in another.
+    virtual uint64_t Session() const { return IsConnected() ? 1 : 0; }
 
     uint32_t GetId() const { return id_.load(); }
     void SetId(uint32_t id) { id_.store(id); }

@@ -21,8 +21,8 @@ bool paced_writer::send(qz::vok::binblock& unit)
 {
     if (!link_up())
         return false;
-    send_numbered(unit);
-    return true;
+    // A link going down right now refuses the unit too.
+    return send_numbered(unit) != 0 || unit.empty();
 }
 
 uint64_t paced_writer::send_numbered(qz::vok::binblock& unit)
@@ -46,8 +46,8 @@ uint64_t paced_writer::push(const qz::vok::binblock& unit)
 void paced_writer::start_writing()
 {
     open_ = true;
+    // Nothing queued for the link before it went down is left to write.
     queue_.reopen();
-    // What was queued before a drop leaves now, not with the next unit.
     Schedule();
 }
 

@@ -1,6 +1,17 @@
 #include "comm/send_queue.h"
 
+#include "comm/comm_log.h"
+
+#include <atomic>
+#include <string>
+
 namespace qz::net {
+
+namespace {
+// Sessions are numbered across every link of the run, so that a session of
+// a new channel never takes the number of one of the channel it replaced.
+std::atomic<uint64_t> g_sessions{0};
+} // namespace
 
 qz::vok::binblock make_unit(const void* data, size_t length)
 {
@@ -15,6 +26,8 @@ uint64_t send_queue::push(const qz::vok::binblock& unit)
     bool dropped = false;
     {
         std::lock_guard guard(mutex_);
+        if (down_)
+            return 0;
         if (units_.size() + 1 >= kCapacity) {
             units_.pop_front();
             dropped = true;
@@ -70,18 +83,32 @@ void send_queue::lost(uint64_t number)
 
 void send_queue::release_waiters()
 {
+    size_t dropped = 0;
     {
         std::lock_guard guard(mutex_);
         ++releases_;
         open_ = false;
+        down_ = true;
+        dropped = units_.size();
+        units_.clear();
     }
     settled_.notify_all();
+    if (dropped > 0)
+        LogCommEvent("Link down: " + std::to_string(dropped) + " queued units dropped");
 }
 
 void send_queue::reopen()
 {
     std::lock_guard guard(mutex_);
     open_ = true;
+    down_ = false;
+    session_ = ++g_sessions;
+}
+
+uint64_t send_queue::session() const
+{
+    std::lock_guard guard(mutex_);
+    return open_ ? session_ : 0;
 }
 
 bool send_queue::wait_drained(platform::Duration limit)

@@ -24,7 +24,9 @@ public:
     static constexpr size_t kCapacity = 10000;
 
     // Drops the oldest unit once 9999 are held; an empty unit is not kept
-    // but still makes room. Gives the unit's number, 0 when not kept.
+    // but still makes room. Gives the unit's number, 0 when not kept. While
+    // the link is down after a drop nothing is kept: a unit meant for the
+    // dropped link never goes out on the next one.
     uint64_t push(const qz::vok::binblock& unit);
     // Takes the oldest unit, which is in flight until `written` or `lost`
     // is called with its number. False when empty.
@@ -33,10 +35,14 @@ public:
     // The unit in flight reached the socket or port at `at`, or never will.
     void written(uint64_t number, platform::TimePoint at);
     void lost(uint64_t number);
-    // The link went down: the waits in progress end without a time, and
-    // drains end at once until the link is up again.
+    // The link went down: what is still queued was meant for it and is
+    // dropped, the waits in progress end without a time, and drains end at
+    // once until the link is up again, in a new session.
     void release_waiters();
     void reopen();
+    // The link's session: a number of its own each time the link comes up
+    // (none is used twice in a run), 0 while down.
+    uint64_t session() const;
     // Waits at most `limit` of the process clock until unit `number` has
     // left the queue; gives when it (or a later unit) was written, nothing
     // when it was dropped, lost or the wait was released or timed out.
@@ -64,7 +70,9 @@ private:
     uint64_t lastWritten_ = 0;
     platform::TimePoint lastWrittenAt_;
     uint64_t releases_ = 0;
+    uint64_t session_ = 0;
     bool open_ = false;
+    bool down_ = false; // from a drop until the link is up again
 };
 
 } // namespace qz::net

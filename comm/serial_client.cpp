@@ -51,10 +51,11 @@ void serial_port_client::OnOpened()
 {
     if (state_ != kOpening || !port_.is_open())
         return;
+    // Open for writing first: a unit sent once the link shows up is kept.
+    start_writing();
     state_ = kOpen;
     StartRead();
     on_connected();
-    start_writing();
 }
 
 void serial_port_client::close()

@@ -103,10 +103,11 @@ void tcp_client::OnConnectDone(const boost::system::error_code& error,
         // Paced units must not wait for a delayed acknowledgement.
         boost::system::error_code ignored;
         socket_.set_option(tcp::no_delay(true), ignored);
+        // Open for writing first: a unit sent once the link shows up is kept.
+        start_writing();
         state_ = kConnected;
         StartRead();
         on_connected();
-        start_writing();
         return;
     }
     auto next = std::next(endpoint);

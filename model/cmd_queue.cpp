@@ -31,7 +31,7 @@ void CQelCmdQueue::Release()
     active_ = -1;
 }
 
-bool CQelCmdQueue::Push(const void* data, uint32_t length, int32_t type)
+bool CQelCmdQueue::Push(const void* data, uint32_t length, int32_t type, Mark mark)
 {
     if (length > kSlotSize)
         return false;
@@ -44,11 +44,12 @@ bool CQelCmdQueue::Push(const void* data, uint32_t length, int32_t type)
         std::memcpy(entry.slot, data, length);
     entry.length = length;
     entry.type = type;
+    entry.mark = mark;
     tail_ = Next(tail_);
     return true;
 }
 
-int CQelCmdQueue::Pop(char* out, uint32_t& length, int32_t& type)
+int CQelCmdQueue::Pop(char* out, uint32_t& length, int32_t& type, Mark* mark)
 {
     std::lock_guard guard(lock_);
     Table* table = ActiveTable();
@@ -58,6 +59,8 @@ int CQelCmdQueue::Pop(char* out, uint32_t& length, int32_t& type)
     std::memcpy(out, entry.slot, entry.length);
     length = entry.length;
     type = entry.type;
+    if (mark)
+        *mark = entry.mark;
     head_ = Next(head_);
     return 0;
 }
@@ -79,6 +82,7 @@ void CQelCmdQueue::RemoveType2()
         std::memcpy(copy.slot, kept.slot, kept.length);
         copy.length = kept.length;
         copy.type = kept.type;
+        copy.mark = kept.mark;
         j = Next(j);
     }
     active_ = target;

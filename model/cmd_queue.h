@@ -4,6 +4,14 @@
 #include <mutex>
 #include <vector>
 
+// What a command carries beside its text: the link session it was queued
+// in (0 while the link was down) and whether it belongs to a batch, lines
+// meant to arrive whole (a plan's).
+struct CmdMark {
+    uint64_t session = 0;
+    bool batch = false;
+};
+
 // A processor's preallocated ring of commands: 10241 slots of 1024 bytes, so
 // at most 10240 commands wait. Two slot tables let RemoveType2 compact the
 // ring without allocating. Every operation runs under the queue's mutex.
@@ -18,6 +26,8 @@ public:
     static constexpr int32_t kPaced = 1;
     static constexpr int32_t kEchoed = 2;
 
+    using Mark = CmdMark;
+
     CQelCmdQueue() = default;
     virtual ~CQelCmdQueue();
 
@@ -31,10 +41,10 @@ public:
 
     // False, nothing stored, when the ring is full, the length exceeds a
     // slot or the queue holds no storage.
-    bool Push(const void* data, uint32_t length, int32_t type);
-    // 0 and the oldest command copied into `out` (kSlotSize bytes), 1 when
-    // the queue is empty.
-    int Pop(char* out, uint32_t& length, int32_t& type);
+    bool Push(const void* data, uint32_t length, int32_t type, Mark mark = {});
+    // 0 and the oldest command copied into `out` (kSlotSize bytes), and its
+    // mark into `mark` when given; 1 when the queue is empty.
+    int Pop(char* out, uint32_t& length, int32_t& type, Mark* mark = nullptr);
     // Drops every queued echoed command, keeping the others in order from
     // the same head.
     void RemoveType2();
@@ -45,6 +55,7 @@ private:
         char* slot = nullptr;
         uint32_t length = 0;
         int32_t type = 0;
+        Mark mark;
     };
     struct Table {
         std::unique_ptr<char[]> buffer;

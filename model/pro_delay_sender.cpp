@@ -1,7 +1,9 @@
 #include "model/pro_delay_sender.h"
 
 #include "core/debug_logs.h"
+#include "core/language_tr.h"
 #include "corlane/fstr.h"
+#include "model/link_setup.h"
 #include "model/model_log.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
@@ -15,7 +17,8 @@ using qz::vok::fstr_format;
 
 namespace {
 constexpr auto kPauseSpinMargin = std::chrono::microseconds(500);
-}
+const char kBatchCut[] = "与处理器的连接中断，方案未能完整发送至处理器，请重试!";
+} // namespace
 
 CQelProDelaySender::CQelProDelaySender() = default;
 
@@ -48,7 +51,7 @@ void CQelProDelaySender::Stop()
         LogModelWarning(fstr_format("paced sender stopped: %u queued commands dropped", dropped));
 }
 
-bool CQelProDelaySender::Enqueue(std::string_view text, int32_t type)
+bool CQelProDelaySender::Enqueue(std::string_view text, int32_t type, CQelCmdQueue::Mark mark)
 {
     if (text.empty())
         return true;
@@ -60,7 +63,7 @@ bool CQelProDelaySender::Enqueue(std::string_view text, int32_t type)
     {
         // Held across the push so an observer sees pushes in queue order.
         std::lock_guard observing(observerLock_);
-        if (!queue_.Push(text.data(), static_cast<uint32_t>(text.size()), type)) {
+        if (!queue_.Push(text.data(), static_cast<uint32_t>(text.size()), type, mark)) {
             LogModelWarning("command queue full: command dropped");
             return false;
         }
@@ -107,11 +110,35 @@ void CQelProDelaySender::Drain()
 {
     uint32_t length = 0;
     int32_t type = 0;
-    while (!stopping_ && queue_.Pop(popBuffer_, length, type) == 0) {
+    CQelCmdQueue::Mark mark;
+    while (!stopping_ && queue_.Pop(popBuffer_, length, type, &mark) == 0) {
         written_.reset();
-        Send(popBuffer_, length, type);
+        // What was queued for a link that dropped is not written to the
+        // next one (half a plan there would pass for the whole), and one
+        // that the drop kept from its link is as lost.
+        if (Dropped(mark) || (!Send(popBuffer_, length, type) && Dropped(mark))) {
+            OnDropped(mark);
+            continue;
+        }
         if (type != CQelCmdQueue::kEchoed && !stopping_)
             Pause(pauseMs_.load(), written_.value_or(platform::Now()));
+    }
+}
+
+bool CQelProDelaySender::Dropped(const CQelCmdQueue::Mark& mark) const
+{
+    return mark.session != 0 && owner_ && owner_->link().Session() != mark.session;
+}
+
+void CQelProDelaySender::OnDropped(const CQelCmdQueue::Mark& mark)
+{
+    if (droppedLogged_ != mark.session) {
+        droppedLogged_ = mark.session;
+        LogModelWarning("link dropped: the commands queued for it are dropped");
+    }
+    if (mark.batch && droppedTold_ != mark.session) {
+        droppedTold_ = mark.session;
+        ShowLinkMessage(Tr(kBatchCut).toStdString());
     }
 }
 
@@ -132,20 +159,22 @@ void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
         std::this_thread::yield();
 }
 
-void CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type)
+bool CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type)
 {
     std::memcpy(sendBuffer_, data, length);
     sendBuffer_[length] = '\0';
     // The command ends at its first NUL, as the device would read it.
     const std::string_view text(sendBuffer_, std::strlen(sendBuffer_));
     if (!owner_)
-        return;
+        return false;
     if (type != CQelCmdQueue::kEchoed) {
         written_ = owner_->link().ChannelSendWritten(text);
-        return;
+        return written_.has_value();
     }
     if (!owner_->link().SendCommand(text)) {
         WriteSenderErrorLog("***");
         WriteSenderErrorLog(std::string(text));
+        return false;
     }
+    return true;
 }

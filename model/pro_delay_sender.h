@@ -39,8 +39,10 @@ public:
 
     // Queues one command and wakes the thread. An empty text is accepted and
     // not queued; a text longer than a slot, or a full queue, is refused and
-    // logged.
-    bool Enqueue(std::string_view text, int32_t type);
+    // logged. A command queued in a link session that has ended by the time
+    // its turn comes is dropped, not sent; the operator is told once when
+    // that cuts a batch short.
+    bool Enqueue(std::string_view text, int32_t type, CQelCmdQueue::Mark mark = {});
 
     // Tests watch every accepted push here, in queue order, without racing
     // the thread that drains the queue. Called on the pushing thread.
@@ -55,12 +57,16 @@ public:
 
 protected:
     // Sends one popped command: paced ones straight onto the link, echoed
-    // ones through the echo wait, logging those that fail.
-    virtual void Send(const char* data, uint32_t length, int32_t type);
+    // ones through the echo wait, logging those that fail. True when the
+    // link wrote it (and, waiting for echoes, the device echoed it).
+    virtual bool Send(const char* data, uint32_t length, int32_t type);
 
 private:
     void Run();
     void Drain();
+    // Whether the session the command was queued in has ended.
+    bool Dropped(const CQelCmdQueue::Mark& mark) const;
+    void OnDropped(const CQelCmdQueue::Mark& mark);
     // Returns once the process clock shows `ms` passed since `from`, and not
     // much later, or at once when the sender stops.
     void Pause(unsigned ms, platform::TimePoint from);
@@ -82,6 +88,9 @@ private:
     // When the link wrote the last paced command: its pause runs from then,
     // so a write that runs late does not shorten the gap on the wire.
     std::optional<platform::TimePoint> written_;
+    // The last ended session whose dropped commands were logged, and told.
+    uint64_t droppedLogged_ = 0;
+    uint64_t droppedTold_ = 0;
     char popBuffer_[CQelCmdQueue::kSlotSize];
     char sendBuffer_[CQelCmdQueue::kSlotSize + 1];
 };

@@ -12,7 +12,20 @@
 namespace {
 // Longer than any link takes to write a line unless it is stuck.
 constexpr auto kWriteLimit = std::chrono::seconds(1);
+
+thread_local bool t_inBatch = false;
 } // namespace
+
+ProcessorLink::Batch::Batch() : outer_(!t_inBatch)
+{
+    t_inBatch = true;
+}
+
+ProcessorLink::Batch::~Batch()
+{
+    if (outer_)
+        t_inBatch = false;
+}
 
 ProcessorLink::ProcessorLink(CQelProcessor& owner)
     : owner_(owner), replyWaiter_(std::make_unique<CQelReplyWaiter>()), sender_(std::make_unique<CQelProDelaySender>())
@@ -29,12 +42,12 @@ void ProcessorLink::StartSender()
 
 bool ProcessorLink::QueueCommand(std::string_view text)
 {
-    return sender_->Enqueue(text, CQelCmdQueue::kPaced);
+    return sender_->Enqueue(text, CQelCmdQueue::kPaced, {Session(), t_inBatch});
 }
 
 bool ProcessorLink::QueueEchoedCommand(std::string_view text)
 {
-    return sender_->Enqueue(text, CQelCmdQueue::kEchoed);
+    return sender_->Enqueue(text, CQelCmdQueue::kEchoed, {Session(), t_inBatch});
 }
 
 uint32_t ProcessorLink::GetQueuedCommandCount() const
@@ -70,7 +83,7 @@ void ProcessorLink::StopSender()
 bool ProcessorLink::SendCommand(std::string_view text)
 {
     if (g_NetType.load() != 1)
-        return SendNoWait(text);
+        return ChannelSendWritten(text).has_value();
     // The reply path hands lines on normalised, so the echo is compared in
     // that form: "0xFF" comes back as 255, a trailing blank is gone.
     std::string reply;
@@ -86,10 +99,10 @@ bool ProcessorLink::SendAndWait(std::string_view text, std::string& reply)
         platform::Duration(replyTimeout_.load()));
 }
 
-bool ProcessorLink::SendNoWait(std::string_view text)
+uint64_t ProcessorLink::Session() const
 {
-    ChannelSend(text);
-    return true;
+    auto channel = CNetManager::get_instance().Find(owner_.settings().GetChannelId());
+    return channel ? channel->Session() : 0;
 }
 
 bool ProcessorLink::ChannelSend(std::string_view text)

@@ -34,6 +34,9 @@ public:
     std::string ProbeSerialPort(const std::vector<std::string>& ports);
     // True while the processor's channel reports its link open.
     bool IsConnected() const;
+    // The channel's session (a new number each time the link comes up, 0
+    // while it is down); 0 without a channel.
+    uint64_t Session() const;
     // Closes the channel, which stays registered; false without one.
     bool Disconnect();
 
@@ -43,6 +46,19 @@ public:
     // queued.
     bool QueueCommand(std::string_view text);
     bool QueueEchoedCommand(std::string_view text);
+    // While one lives, what its thread queues is one batch: lines meant to
+    // arrive whole, like a plan's. When a drop cuts a batch short, the
+    // operator is told.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        bool outer_;
+    };
     uint32_t GetQueuedCommandCount() const;
     void RemoveEchoedCommands();
     // Tests: sees every command the queue accepts (see CQelProDelaySender).
@@ -54,8 +70,9 @@ public:
     void StopSender();
 
     // Sent at once; with g_NetType 1 true only when the device echoed the
-    // command within the reply time-out (100 ms) of its leaving, else
-    // always true.
+    // command within the reply time-out (100 ms) of its leaving, else true
+    // once the link wrote it (within a second): a command that a drop kept
+    // from the link was not sent.
     bool SendCommand(std::string_view text);
     // Sent at once; true with the first acknowledged reply to this command
     // (a line that starts with its two leading words) within the reply
@@ -64,7 +81,6 @@ public:
     // Tests whose simulated device does answer lengthen the wait, so that a
     // busy machine cannot make an answer late.
     void SetReplyTimeout(platform::Duration timeout) { replyTimeout_ = timeout.count(); }
-    bool SendNoWait(std::string_view text);
     // Straight onto the processor's channel; false without one.
     bool ChannelSend(std::string_view text);
     // The same, and waits until the link has written the text to its socket

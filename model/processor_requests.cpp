@@ -626,9 +626,14 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
                                          const std::vector<std::string>& lines)
 {
     WriteSenderLog(kSeparator);
+    // A store holds only on the link it began on: once that drops, the
+    // device holds a broken record or none, and nothing more of it goes
+    // to the next link.
+    const uint64_t session = link_.Session();
+    const auto dropped = [&] { return link_.Session() != session; };
     const std::string enter = fstr_format("GP SDMI %d\r\n", mode);
-    if (!link_.SendCommand(enter)) {
-        link_.SendCommand(kLeaveDisplayMode);
+    if (!link_.SendCommand(enter) || dropped()) {
+        LeaveDisplayMode(session);
         return 1;
     }
     WriteSenderLog(enter);
@@ -639,11 +644,13 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
             SendLogged(fstr_format("GP BPSW 0xFF 0xFF %d %d\r\n", board, port));
 
     for (const auto& line : lines) {
-        if (!link_.SendCommand(line)) {
+        const bool sent = link_.SendCommand(line);
+        const bool cut = dropped();
+        if (!sent || cut) {
             WriteSenderLog(kFailedMark);
-            if (abortOnFailure) {
+            if (abortOnFailure || cut) {
                 WriteSenderLog(line);
-                link_.SendCommand(kLeaveDisplayMode);
+                LeaveDisplayMode(session);
                 WriteSenderLog(kLeaveDisplayMode);
                 return 1;
             }
@@ -658,7 +665,7 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
     int result = 1;
     int polls = 0;
     const platform::TimePoint start = platform::Now();
-    while (platform::MillisSince(start) < kStoreTimeoutMs && (!receiver || polls < kStoreReportSteps)) {
+    while (!dropped() && platform::MillisSince(start) < kStoreTimeoutMs && (!receiver || polls < kStoreReportSteps)) {
         // Shut-down does not wait out a store of up to 20 s.
         if (!jobs_.JobPause(kStorePollGapMs))
             break;
@@ -669,20 +676,32 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
         const bool answered = link_.SendAndWait(kStorePoll, reply);
         ++polls;
         WriteSysTimeLog("receive: " + reply);
-        if (answered && reply == kStoreDone) {
+        // Only the link that took the record can say it is stored.
+        if (answered && reply == kStoreDone && !dropped()) {
             result = 0;
             break;
         }
     }
     Report(receiver, kStoreReportSteps - 1, kStoreReportSteps);
 
-    if (!link_.SendCommand(kLeaveDisplayMode)) {
+    if (!LeaveDisplayMode(session)) {
         WriteSenderLog(kFailedMark);
         WriteSysTimeLog("recerive : error");
     }
     WriteSenderLog(kLeaveDisplayMode);
     WriteSysTimeLog(fstr_format("bRt:%d\r\n", result));
     return result;
+}
+
+bool ProcessorRequests::LeaveDisplayMode(uint64_t session)
+{
+    if (link_.Session() != session) {
+        const platform::TimePoint start = platform::Now();
+        while (link_.Session() == 0 && platform::MillisSince(start) < kStoreTimeoutMs &&
+               jobs_.JobPause(kStorePollGapMs)) {
+        }
+    }
+    return link_.SendCommand(kLeaveDisplayMode);
 }
 
 int ProcessorRequests::ClearOutputWindows(int step, IProgress* receiver)

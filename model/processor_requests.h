@@ -62,6 +62,10 @@ public:
 private:
     // A confirmed send that writes "***" before the text of a failed one.
     bool SendLogged(const std::string& text);
+    // Leaves the display mode; once link session `session` has dropped, on
+    // the link that replaces it, when that is up within the store's time
+    // limit: the device may still hold the store open.
+    bool LeaveDisplayMode(uint64_t session);
     // The "GP SOT" command of models 7 to 10; empty when none applies.
     std::string OutputTimingCommand(uint32_t resolutionId) const;
     bool SetAddressAndPort(const char* model6Address, const char* model6Port, const char* fpgaCommand,

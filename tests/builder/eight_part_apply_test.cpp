@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
+#include <tuple>
 
 #include "builder/pro8part_sender.h"
 #include "builder/resource_allocer.h"
 #include "comm/net_manager.h"
+#include "comm/paced_writer.h"
 #include "context/context.h"
+#include "model/link_setup.h"
 #include "model/net_type.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
@@ -209,6 +213,52 @@ TEST(EightPartApply, SaveStoresTheLayoutInThePresetSlot)
     ASSERT_FALSE(watcher.pollOn.empty());
     EXPECT_TRUE(std::none_of(watcher.pollOn.begin(), watcher.pollOn.end(), [](bool on) { return on; }));
     EXPECT_TRUE(link.processor->settings().IsStatusPollEnabled());
+}
+
+// Ten times faster but for the write pause: a drop comes long before a list ends.
+struct PacedScaledClock : platform::ScaledClock {
+    PacedScaledClock() : ScaledClock(10) {}
+    platform::Duration RealDuration(platform::Duration d) override
+    {
+        return d == qz::net::paced_writer::kWritePause ? d : ScaledClock::RealDuration(d);
+    }
+};
+
+// The next link gets nothing of a cut list; an apply is told, a store leaves its record.
+TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
+{
+    // Waiting for echoes (none come here) the sender is still at the list when the link is back.
+    const std::tuple<bool, size_t, uint8_t> cases[] = {{false, 1, 0}, {false, 8, 1}, {false, 15, 0},
+                                                       {true, 1, 0},  {true, 20, 0}, {true, 33, 0}};
+    for (const auto& [store, dropAfter, netType] : cases) {
+        SCOPED_TRACE(testing::Message() << "store " << store << ", drop after " << dropAfter);
+        PacedScaledClock clock;
+        platform::ScopedClock scoped(clock);
+        SenderContextGuard guard;
+        const ScopedSetting echoWaits(g_NetType, netType);
+        std::atomic<int> told{0};
+        const ScopedHook box(SetLinkMessageBox, [&](const std::string& text) { told += text.starts_with("与处理器"); });
+        ProcessorSimulator simulator;
+        simulator.AnswerDisplayModeStoredFrom(1); // polls on the next link would say stored
+        auto processor = std::make_shared<CQelProcessor>();
+        PointAtLoopback(*processor, simulator.Port());
+        processor->link().SetReplyTimeout(1s);
+        SelectTestProcessor(processor);
+        ASSERT_TRUE(processor->Connect() && WaitUntil([&] { return processor->IsConnected(); }));
+        BuildFixtureS(*processor);
+        auto plan = MakeTestPlan(1, 2);
+        AddTestWindow(*plan, 100, {960, 0, 2880, 1080});
+        simulator.DropAfterLines(dropAfter);
+        EXPECT_EQ(store ? plan->SaveToProcessor(5, nullptr) : plan->Apply(0, nullptr), !store);
+        ASSERT_TRUE(WaitUntil([&] { return simulator.Connections() == 2 && processor->IsConnected(); }));
+        processor->QueueCommand("MARK\r\n"); // after whatever the sender still had
+        ASSERT_TRUE(simulator.WaitForLine("MARK\r\n", 20s));
+        const Lines texts = simulator.Texts();
+        EXPECT_EQ(Lines(texts.begin() + long(dropAfter), texts.end()),
+                  (store ? Lines{"GP SDMI 0\r\n", "MARK\r\n"} : Lines{"MARK\r\n"}));
+        EXPECT_EQ(told, store || dropAfter == kAcrossTwoOutputs.size() ? 0 : 1);
+        CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
+    }
 }
 
 TEST(EightPartApply, PlacementCheckMarksEveryWindowAndResetsTheTables)

@@ -188,6 +188,7 @@ TEST(TcpSendQueue, TellsWhenEachNumberedUnitWasWritten)
     closer.join();
 
     // Dropped for room: its wait ends at once.
+    queue.reopen();
     for (int i = 0; i < 9999; ++i)
         queue.push(unit);
     EXPECT_EQ(queue.wait_written(third, 1h), std::nullopt);

@@ -573,9 +573,9 @@ TEST_F(OperatorDay, StartConnectPlanApplyCloseAndFindItAllAgain)
         const QString connected = QString(kProcessorName) + "(已经连接)";
         const size_t connections = simulator.Connections();
         simulator.ClearLines();
+        modal().expectInform(); // the operator is told the Apply was cut short
+        simulator.DropAfterLines(expected.size() / 2);
         ASSERT_TRUE(frame.OnCommand(WallViewCore::kCmdExecute));
-        ASSERT_TRUE(simulator.WaitForLine(expected[expected.size() / 2], 20s));
-        simulator.DropConnections();
         EXPECT_TRUE(pumpUntil([&] { return processorNode->text(0) == QString(kProcessorName) + "(正在连接)"; }, 20000))
             << processorNode->text(0).toStdString();
         ASSERT_TRUE(pumpUntil(
@@ -584,6 +584,7 @@ TEST_F(OperatorDay, StartConnectPlanApplyCloseAndFindItAllAgain)
                        processorNode->text(0) == connected;
             },
             20000));
+        EXPECT_TRUE(pumpUntil([&] { return LastPrompt().startsWith(QStringLiteral("与处理器的连接中断")); }, 20000));
         simulator.ClearLines();
         ASSERT_TRUE(frame.OnCommand(WallViewCore::kCmdExecute));
         // Whatever the link still held comes first; the layout ends it.

@@ -48,6 +48,7 @@ struct ProcessorSimulator::Impl {
     bool echoAll = true;
     Millis echoDelay{0};
     size_t connections = 0;
+    size_t dropAfter = 0; // lines still to take before a drop; 0: none
 
     // Touched on the I/O thread only.
     std::vector<std::shared_ptr<Session>> sessions;
@@ -132,11 +133,15 @@ private:
         while ((end = pending_.find("\r\n")) != std::string::npos) {
             std::string line = pending_.substr(0, end + 2);
             pending_.erase(0, end + 2);
+            bool drop = false;
             {
                 std::lock_guard guard(owner_.lock);
                 owner_.lines.push_back({line, at, source_, stamp_});
+                drop = owner_.dropAfter > 0 && --owner_.dropAfter == 0;
             }
             owner_.changed.notify_all();
+            if (drop)
+                return Close();
             Answer(owner_.AnswersFor(line));
         }
     }
@@ -476,6 +481,12 @@ void ProcessorSimulator::DropConnections()
         done.set_value();
     });
     done.get_future().wait();
+}
+
+void ProcessorSimulator::DropAfterLines(size_t count)
+{
+    std::lock_guard guard(impl_->lock);
+    impl_->dropAfter = count;
 }
 
 std::string ProcessorSimulator::OpenPty()

@@ -78,6 +78,8 @@ public:
     size_t Connections() const;
     // Drops every open connection; the simulator goes on listening.
     void DropConnections();
+    // Drops the connection that takes the `count`th line from now on.
+    void DropAfterLines(size_t count);
 
     // A pseudo-terminal pair served like a TCP client; returns the slave
     // path, the device a serial link opens (empty on failure). Lines that
