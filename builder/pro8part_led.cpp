@@ -25,6 +25,13 @@ int32_t SourceIdOf(const tagWindowRecord& w)
     return w.source ? int32_t(w.source->GetId()) : w.window->sigsrc;
 }
 
+// How many tiles TileRect cuts `r` into.
+int64_t TileCount(const ::Rect& r)
+{
+    const auto across = [](int64_t extent, int64_t step) { return extent > 0 ? (extent + step - 1) / step : 0; };
+    return across(RectWidth(r), kMaxAreaWidth) * across(RectHeight(r), kMaxAreaHeight);
+}
+
 // A copy of the record showing one tile of it: the copy's crop is the
 // tile's part of the source.
 WindowRecordPtr TileCopy(const tagWindowRecord& w, const ::Rect& tile)
@@ -89,7 +96,19 @@ std::vector<LEDFpgaWindowPtr> CPro8PartSender::SplitWindow(const WindowRecordPtr
     const WindowGeometry geometry = GeometryOf(w);
     const ::Rect shown = PieceSourceRectEven(geometry);
     const ::Rect source = SourceRect(geometry.crop, geometry.sourceWidth, geometry.sourceHeight);
+    // Shown at its own size when the board's scalers cannot scale it.
+    const auto unscaled = [&] {
+        auto copy = CopyFpgaWindow(w);
+        copy->window->scaled = false;
+        return SplitWindow(copy);
+    };
     if (w.window->scaled && (RectWidth(shown) != RectWidth(source) || RectHeight(shown) != RectHeight(source))) {
+        // Each tile shows its own part of the source, so none can share the
+        // scaler of another: a window of more tiles than the board has
+        // scalers is never scaled, and one from a damaged file may have
+        // billions of them.
+        if (TileCount(shown) > C8PartResourceAllocer::Instance().ScalerCount(sourceId / 100))
+            return unscaled();
         const auto tiles = TileRect(shown.left, shown.top, shown.right, shown.bottom);
         // First every tile tries to share a scaler already set up.
         for (const auto& tile : tiles) {
@@ -108,10 +127,7 @@ std::vector<LEDFpgaWindowPtr> CPro8PartSender::SplitWindow(const WindowRecordPtr
                     result.push_back(std::move(placed));
             return result;
         }
-        // Too few scalers: the window is shown at its own size.
-        auto unscaled = CopyFpgaWindow(w);
-        unscaled->window->scaled = false;
-        return SplitWindow(unscaled);
+        return unscaled();
     }
 
     const auto pieces = w.fixedOutput == 0 ? CutByOutputs(w) : CutFixedOutput(w);

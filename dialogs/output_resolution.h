@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "model/model_values.h"
+#include "model/wall_limits.h"
 
 class CQelProcessor;
 
@@ -16,8 +17,8 @@ inline constexpr int32_t kSplitterKind = 6;
 inline constexpr uint32_t kFirstOutputId = 1400;
 inline constexpr uint32_t kSecondOutputId = 1401;
 inline constexpr int32_t kCustomRate = 60;
-// Widths and heights the device's timing fields carry.
-inline constexpr int64_t kMaxCustomSize = 65535;
+// A larger mode would size screens that no plan or processor file keeps.
+inline constexpr int64_t kMaxCustomSize = kMaxScreenSide;
 inline constexpr char kBadCustomSize[] = "自定义分辨率设置格式错误！";
 inline constexpr char kSplitterTitle[] = "画面分割器设置";
 } // namespace outres
@@ -26,8 +27,8 @@ inline constexpr char kSplitterTitle[] = "画面分割器设置";
 // interlaced rate (above 1000, in thousandths).
 QString SplitterResolutionLabel(const Resolution& resolution);
 
-// The custom width and height typed in: both whole numbers from 1 to 65535,
-// else nothing.
+// The custom width and height typed in: both whole numbers from 1 to
+// kMaxCustomSize, else nothing.
 std::optional<Size> ParseCustomResolution(const QString& width, const QString& height);
 
 // The custom entry (id 255, rate 60; see CustomResolutionEntry) replaces

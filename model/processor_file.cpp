@@ -16,6 +16,7 @@
 #include "core/xml_file.h"
 #include "core/language_tr.h"
 #include "model/net_type.h"
+#include "model/wall_limits.h"
 
 namespace pt = boost::property_tree;
 
@@ -260,8 +261,12 @@ void Parse(const pt::ptree& tree, Data& d)
 
     const pt::ptree& outResolutions = Required(root, "OutResolutions");
     xml::ReadKeys(xml::Element(outResolutions, "OutResolutions"), kOutResolutionsKeys, d);
-    xml::ReadEach(outResolutions, "Reslt", kResolutionKeys,
-                  [&](Entry entry) { d.resolutions.push_back(std::move(entry)); });
+    xml::ReadEach(outResolutions, "Reslt", kResolutionKeys, [&](Entry entry) {
+        // A mode sizes the screens of the plans made on it.
+        if (!ScreenSizeFits(entry.resolution.width, entry.resolution.height))
+            throw FileError("the output mode " + TripleToText(entry.resolution) + " is larger than any output");
+        d.resolutions.push_back(std::move(entry));
+    });
 
     const pt::ptree& signalOut = Required(root, "SignalOut");
     xml::ReadKeys(xml::Element(signalOut, "SignalOut"), kSignalOutKeys, d);
@@ -289,6 +294,9 @@ void Parse(const pt::ptree& tree, Data& d)
     xml::ReadKeys(wall, kWallKeys, d.wall);
     if (CQelProcessor::HasCellSizes(d.kind))
         xml::ReadKeys(wall, kCellSizeKeys, d.wall);
+    if (const std::string problem = WallLimitProblem(d.wall.rows, d.wall.cols, d.wall.rowHeights, d.wall.colWidths);
+        !problem.empty())
+        throw FileError("<VideoWall>: " + problem);
     xml::ReadEach(videoWall, "Conn", kCellLinkKeys, [&](CellLink link) {
         if (link.row >= 0 && link.col >= 0 && link.output != -1)
             d.wall.cells[{link.row, link.col}] = link.output;

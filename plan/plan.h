@@ -21,7 +21,8 @@ inline constexpr int32_t kPlanUniform = 0;   // every screen the same size
 inline constexpr int32_t kPlanSizedGrid = 1; // rows and columns of their own sizes
 inline constexpr int32_t kPlanSwitch = 2;    // output-to-input routes only
 
-// No wall has more screens a side; larger counts come from damaged files.
+// Loops over a plan's grid stop here whatever the plan was given; a file
+// holds no more than kMaxWallGridSide a side.
 inline constexpr int32_t kMaxPlanGridSide = 1024;
 
 // Undo action kinds recorded with CQelPlan::AddHistory.

@@ -16,6 +16,7 @@
 #include "corlane/app_path.h"
 #include "corlane/file_store.h"
 #include "model/osd_record.h"
+#include "model/wall_limits.h"
 #include "plan/plan_store.h"
 
 namespace pt = boost::property_tree;
@@ -34,17 +35,26 @@ constexpr int32_t kMaxWatchSide = 4;
 using xml::FileError;
 using xml::Required;
 
+using Sizes = std::vector<int32_t>;
+
 // What keeps a plan from being read back from its file; empty when nothing.
 std::string PlanProblem(const CQelPlan& plan)
 {
     const ResolutionTriple res = plan.GetResolution();
     if (plan.GetName().empty())
         return "the plan has no name";
-    if (plan.GetRows() < 1 || plan.GetCols() < 1 || plan.GetRows() > kMaxPlanGridSide ||
-        plan.GetCols() > kMaxPlanGridSide)
-        return "the screen grid is empty or too large";
+    if (plan.GetRows() < 1 || plan.GetCols() < 1)
+        return "the screen grid is empty";
+    // Only a sized grid keeps its lists in the file.
+    const bool sized = plan.GetType() == kPlanSizedGrid;
+    if (std::string problem = WallLimitProblem(plan.GetRows(), plan.GetCols(), sized ? plan.GetRowHeights() : Sizes{},
+                                               sized ? plan.GetColumnWidths() : Sizes{});
+        !problem.empty())
+        return problem;
     if (res.width <= 0 || res.height <= 0 || res.rate <= 0)
         return "the screen resolution is empty";
+    if (!ScreenSizeFits(res.width, res.height))
+        return "the screen resolution is larger than any output";
     return {};
 }
 

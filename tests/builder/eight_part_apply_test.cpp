@@ -315,3 +315,26 @@ TEST(EightPartApply, OverlaysShowWhatTheProcessorCannot)
     EXPECT_TRUE(plan->GetEightPartOverlay().empty());
     EXPECT_TRUE(split->GetEightPartOverlay2().empty());
 }
+
+// The window dialog places windows far past the wall; no model makes more of one than the wall holds.
+TEST(EightPartApply, HugeWindowsGetNoMoreThanTheWallHolds)
+{
+    for (int32_t kind = 1; kind <= 10; ++kind) {
+        for (const Rect& rect : {Rect{0, 0, 1000000000, 1000000000}, Rect{INT32_MIN, -9, INT32_MAX, 1000000000}}) {
+            ApplyFixture f(kind);
+            const uint32_t source = kind == 9 ? 1 : 100; // model 9 scales on board 0 only
+            AddTestBoards(*f.processor, {{source / 100, 1}, {109, 12}});
+            f.AddSource(source, source / 100);
+            SetTestOutputs(*f.processor, {10900, 10901}, {{{0, 0}, 10900}, {{0, 1}, 10901}});
+            auto plan = MakeTestPlan(1, 2);
+            AddTestWindow(*plan, int32_t(source), rect);
+            Lines lines;
+            if (kind >= 7)
+                CPro8PartSender(plan.get(), 0).BuildCommands(lines);
+            else
+                plan->Apply(0, nullptr);
+            const size_t marks = plan->GetEightPartOverlay().size() + plan->GetEightPartOverlay2().size();
+            EXPECT_LE(lines.size() + f.recorder.Lines().size() + marks, 40u) << kind;
+        }
+    }
+}

@@ -229,6 +229,9 @@ TEST(ProcessorFile, UnusableFileLeavesDefaultsAndIsKeptAsBad)
         {"control character", MinimalFile(8, "<SigSrc id=\"1\" name=\"a\x02\"/>")},
         {"reference to NUL", MinimalFile(8, "<SigSrc id=\"1\" name=\"a&#0;\"/>")},
         {"wrong root", "<Processors version=\"V1\" Authorization=\"0\"/>"},
+        {"big screen", MinimalFile(8, "", "", "<VideoWall rows=\"1\" rh=\"1080\" cw=\"3841\"/>")},
+        {"big mode",
+         MinimalFile(8, "", "", "<VideoWall/><OutResolutions><Reslt resolution=\"1,3841\"/></OutResolutions>")},
     };
     fs::create_directory("logs");
     const ScopedHook log(SetModelLog,

@@ -189,6 +189,9 @@ TEST_F(PlanFile, BadFilesLoadNothingAndStayUntouched)
         replace("col=\"2\" row=\"1\"", "col=\"2\" row=\"one\""),
         replace("version=\"V1\"", "version=\"V1&#0;\""),
         replace("version=\"V1\"", "version=\"V1\x1B\""),
+        replace("cw=\"1080,abc\"", "cw=\"1080,3841\""),
+        replace("col=\"2\" row=\"1\"", "col=\"2\" row=\"33\""),
+        replace("resolution=\"1920,1080\"", "resolution=\"1920,3841\""),
     };
     std::string list;
     for (size_t i = 0; i < bad.size(); ++i) {
