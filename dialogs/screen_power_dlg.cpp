@@ -212,7 +212,7 @@ void CDlgScreenConfig::OnOK()
 bool RunScreenConfig(CLargeScreenSystem& system, QWidget* parent)
 {
     if (!system.FileNotice().empty())
-        ui::inform(parent, QString::fromStdString(system.FileNotice()));
+        ui::inform(parent, Tr(system.FileNotice().c_str()));
     CDlgScreenConfig dlg(parent);
     dlg.m_settings = system.Settings();
     dlg.m_pSystem = &system;
