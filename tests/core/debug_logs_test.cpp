@@ -16,6 +16,7 @@
 #include "corlane/current_time.h"
 #include "corlane/logfile.h"
 #include "corlane/xdatetime.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -124,7 +125,10 @@ TEST_F(DebugLogsTest, LogFilesNeverBlockAndEndAtTheDayLimit)
         SCOPED_TRACE(log.path);
         fs::create_directories(fs::path(log.path).parent_path());
         ASSERT_EQ(::mkfifo(log.path.c_str(), 0600), 0);
-        log.write("<pipe>");
+        {
+            const tavrix::test::HangGuard guard("a log's open waited on a pipe");
+            log.write("<pipe>");
+        }
         EXPECT_TRUE(fs::is_fifo(log.path));
         fs::remove(log.path);
         std::ofstream(log.path).close();
