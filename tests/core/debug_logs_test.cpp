@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include "core/debug_logs.h"
 #include "core/serial_capture.h"
@@ -145,4 +147,74 @@ TEST_F(DebugLogsTest, LogFilesNeverBlockAndEndAtTheDayLimit)
     serial.Keep("<next day>", 10, error);
     qz::vok::set_time_source(nullptr);
     EXPECT_EQ(Occurrences(ReadText(folder + "/SerialPort.txt"), "<next day>"), 1u);
+}
+
+// Every start of the program writes a log through writers of its own: the
+// day's limit counts what all of them wrote that day, the limit line comes
+// once, and a link in the file's place is never written through.
+TEST_F(DebugLogsTest, DayLimitsCountEveryStartAndLinksAreNeverWrittenThrough)
+{
+    using Write = std::function<void(const std::string&)>;
+    const std::string folder = qz::vok::path::GetLogPath();
+    const std::string date = qz::vok::xdatetime::get_curdatetime().get_date().tostr();
+    const uint64_t limit = qz::vok::detail::log_day_limit;
+    fs::create_directories(folder);
+    const std::string serial = folder + "/" + SerialCapture::kFileName;
+    // A day before, the capture took a whole day's limit; the file spans days.
+    std::ofstream(serial).close();
+    fs::resize_file(serial, limit);
+    fs::last_write_time(serial, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    const bool marks = ::setxattr(serial.c_str(), "user.probe", "", 0, 0) == 0;
+    const struct {
+        std::string path;
+        uint64_t earlier; // bytes of earlier days
+        std::function<Write()> start;
+    } logs[] = {
+        {folder + "/STARTS-" + date + ".LOG", 0,
+         [&] {
+             auto log = std::make_shared<qz::vok::logfile>("starts", qz::vok::logfile::LOG_EVENT, folder, false);
+             return Write([log](const std::string& t) { log->event("%s", t.c_str()); });
+         }},
+        {folder + "/BSTARTS-" + date + ".LOG", 0,
+         [&] {
+             auto log = std::make_shared<qz::vok::binary_log_file>(folder, "bstarts");
+             return Write([log](const std::string& t) { log->write(t.data(), uint32_t(t.size())); });
+         }},
+        {serial, marks ? limit : 0,
+         [] {
+             auto capture = std::make_shared<SerialCapture>();
+             return Write([capture](const std::string& t) {
+                 std::string error;
+                 capture->Keep(t.data(), t.size(), error);
+             });
+         }},
+    };
+    for (const auto& log : logs) {
+        SCOPED_TRACE(log.path);
+        if (!log.earlier)
+            fs::remove(log.path);
+        log.start()("<first>");
+        fs::resize_file(log.path, log.earlier + limit - 400); // and more of the first start
+        log.start()(std::string(100, 'a'));
+        log.start()(std::string(400, 'b')); // would pass the limit
+        log.start()("<c>");
+        const std::string tail = ReadText(log.path).substr(log.earlier + limit - 400);
+        EXPECT_EQ(Occurrences(tail, std::string(100, 'a')), 1u);
+        EXPECT_EQ(Occurrences(tail, "reached its limit"), 1u) << tail;
+        EXPECT_EQ(Occurrences(tail, "bbb") + Occurrences(tail, "<c>"), 0u);
+
+        fs::remove(log.path);
+        tavrix::test::WriteText(folder + "/victim", "");
+        fs::create_symlink("victim", log.path);
+        testing::internal::CaptureStderr();
+        const Write linked = log.start();
+        linked("<linked>");
+        linked("<linked>");
+        EXPECT_EQ(Occurrences(testing::internal::GetCapturedStderr(), log.path), 1u);
+        EXPECT_TRUE(fs::is_symlink(log.path));
+        EXPECT_EQ(ReadText(folder + "/victim"), "");
+        fs::remove(log.path);
+    }
+    if (!marks)
+        GTEST_SKIP() << "the log folder keeps no user attributes: a day's start in the capture is not marked";
 }
