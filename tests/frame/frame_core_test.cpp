@@ -471,3 +471,31 @@ TEST(PlanGrid, TakesTheWallAndForCellSizedKindsTheSizesAndWatchWindows)
     EXPECT_EQ(FirstFreePlanName(*plans, "P"), "P_2");
     CQelContext::Destroy();
 }
+
+TEST(PlanGrid, APlanMadeBeforeTheWallIsSetUpTakesOneScreenACell)
+{
+    auto processor = std::make_shared<CQelProcessor>();
+    processor->SetId(1);
+    processor->SetKind(7);
+    processor->SetOutputResolution(1280, 720, 50);
+    CQelContext::GetProMan()->AddProcessor(processor);
+    // Sizes not yet set, as none or all naught, and sizes partly set.
+    const std::tuple<std::vector<int32_t>, std::vector<int32_t>, std::vector<int32_t>, std::vector<int32_t>> walls[] = {
+        {{}, {}, {720, 720}, {1280, 1280, 1280}},
+        {{0, 0}, {0, 0, 0}, {720, 720}, {1280, 1280, 1280}},
+        {{0, 1080}, {1920, 0, 0}, {0, 1080}, {1920, 0, 0}},
+    };
+    for (const auto& [heights, widths, rows, cols] : walls) {
+        auto wall = processor->GetWall();
+        wall.rows = 2;
+        wall.cols = 3;
+        wall.rowHeights = heights;
+        wall.colWidths = widths;
+        processor->SetWall(wall);
+        CQelPlan plan;
+        FillPlanGridFromProcessor(plan, *processor);
+        EXPECT_EQ(plan.GetRowHeights(), rows);
+        EXPECT_EQ(plan.GetColumnWidths(), cols);
+    }
+    CQelContext::Destroy();
+}
