@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -462,33 +463,13 @@ TEST(PlanGrid, TakesTheWallAndForCellSizedKindsTheSizesAndWatchWindows)
         }
     }
 
-    auto plans = CQelContext::GetPlanMan();
-    EXPECT_EQ(FirstFreePlanName(*plans, "P"), "P_1");
-    std::shared_ptr<CQelPlan> first;
-    ASSERT_TRUE(plans->OpenPlan("P_1", first));
-    FillPlanGridFromProcessor(*first, *processor);
-    ASSERT_TRUE(plans->SavePlanFile(first));
-    EXPECT_EQ(FirstFreePlanName(*plans, "P"), "P_2");
-    CQelContext::Destroy();
-}
-
-TEST(PlanGrid, APlanMadeBeforeTheWallIsSetUpTakesOneScreenACell)
-{
-    auto processor = std::make_shared<CQelProcessor>();
-    processor->SetId(1);
-    processor->SetKind(7);
-    processor->SetOutputResolution(1280, 720, 50);
-    CQelContext::GetProMan()->AddProcessor(processor);
-    // Sizes not yet set, as none or all naught, and sizes partly set.
-    const std::tuple<std::vector<int32_t>, std::vector<int32_t>, std::vector<int32_t>, std::vector<int32_t>> walls[] = {
-        {{}, {}, {720, 720}, {1280, 1280, 1280}},
-        {{0, 0}, {0, 0, 0}, {720, 720}, {1280, 1280, 1280}},
-        {{0, 1080}, {1920, 0, 0}, {0, 1080}, {1920, 0, 0}},
-    };
-    for (const auto& [heights, widths, rows, cols] : walls) {
-        auto wall = processor->GetWall();
-        wall.rows = 2;
-        wall.cols = 3;
+    // Before the wall is set up its sizes are none or all naught: one
+    // screen a cell. Sizes partly set are kept.
+    using Sizes = std::vector<int32_t>;
+    const std::array<Sizes, 4> unset[] = {{Sizes{}, Sizes{}, Sizes{720, 720}, Sizes{1280, 1280, 1280}},
+                                          {Sizes{0, 0}, Sizes{0, 0, 0}, Sizes{720, 720}, Sizes{1280, 1280, 1280}},
+                                          {Sizes{0, 1080}, Sizes{0, 0, 1}, Sizes{0, 1080}, Sizes{0, 0, 1}}};
+    for (const auto& [heights, widths, rows, cols] : unset) {
         wall.rowHeights = heights;
         wall.colWidths = widths;
         processor->SetWall(wall);
@@ -497,5 +478,13 @@ TEST(PlanGrid, APlanMadeBeforeTheWallIsSetUpTakesOneScreenACell)
         EXPECT_EQ(plan.GetRowHeights(), rows);
         EXPECT_EQ(plan.GetColumnWidths(), cols);
     }
+
+    auto plans = CQelContext::GetPlanMan();
+    EXPECT_EQ(FirstFreePlanName(*plans, "P"), "P_1");
+    std::shared_ptr<CQelPlan> first;
+    ASSERT_TRUE(plans->OpenPlan("P_1", first));
+    FillPlanGridFromProcessor(*first, *processor);
+    ASSERT_TRUE(plans->SavePlanFile(first));
+    EXPECT_EQ(FirstFreePlanName(*plans, "P"), "P_2");
     CQelContext::Destroy();
 }

@@ -300,7 +300,7 @@ TEST_F(PlanFrame, CloseKeepsThePlansTheOperatorMadeAndNamesFilesItCouldNotSave)
     // Each window close of a case: 'L' leaves, 'S' stays naming the file it
     // could not save, 'N' asks whether to leave it anyway and stays, 'Y'
     // asks and leaves, 'F' leaves once the file's place is freed.
-    const std::tuple<const char*, int, bool, const char*> cases[] = {
+    const std::tuple<const char*, int, bool, std::string_view> cases[] = {
         {"1 x 2 布局", 0, false, "L"},  {"空布局方案", SIGINT, false, ""}, {"1 x 2 布局", SIGTERM, true, ""},
         {"1 x 2 布局", 0, true, "SNY"}, {"1 x 2 布局", 0, true, "SF"},     {nullptr, 0, false, "L"},
         {nullptr, SIGTERM, false, ""}};
@@ -316,34 +316,28 @@ TEST_F(PlanFrame, CloseKeepsThePlansTheOperatorMadeAndNamesFilesItCouldNotSave)
             app.MainFrame()->NewPlan();
         }
         const auto plan = app.MainFrame()->ActiveWallView()->GetPlan();
-        const std::string path = CQelPlanMan::PlanFilePath(plan->GetName());
+        const std::string name = plan->GetName(), path = CQelPlanMan::PlanFilePath(name);
         if (blocked)
             fs::create_directories(path + "/x");
-        for (const char close : std::string_view(closes)) {
-            SCOPED_TRACE(close);
-            if (close == 'F')
-                fs::remove_all(path);
-            if (layout)
-                modal().answerYesNo(true);
-            if (close == 'S')
-                modal().expectInform();
-            if (close == 'N' || close == 'Y')
-                modal().answerYesNo(close == 'Y');
+        for (const char close : closes) {
+            close == 'F' ? void(fs::remove_all(path)) : void();
+            layout ? modal().answerYesNo(true) : void();
+            close == 'S'                   ? modal().expectInform()
+            : close == 'N' || close == 'Y' ? modal().answerYesNo(close == 'Y')
+                                           : void();
             app.MainFrame()->OnCommand(cmd::kExit);
             const bool stays = close == 'S' || close == 'N';
             ASSERT_TRUE(tavrix::test::pumpUntil(
                 [&] { return modal().pendingAnswers() == 0 && stays == app.MainFrame()->isVisible(); }));
-            EXPECT_EQ(LastPrompt().contains(QString::fromStdString(path)), blocked && close != 'F');
-            EXPECT_EQ(plan->IsDirty(), blocked && close != 'F');
-            EXPECT_EQ(app.Bootstrap().SaveFailed(), close == 'Y');
+            EXPECT_EQ(LastPrompt().contains(QString::fromStdString(path)), blocked && close != 'F') << close;
+            EXPECT_EQ(plan->IsDirty(), blocked && close != 'F') << close;
+            EXPECT_EQ(app.Bootstrap().SaveFailed(), close == 'Y') << close;
         }
-        if (signal)
-            std::raise(signal);
+        signal ? void(std::raise(signal)) : void();
         ASSERT_TRUE(tavrix::test::pumpUntil([&] { return !app.MainFrame()->isVisible(); }));
         ClearTerminationRequest();
-        const bool lost = blocked && std::string_view(closes).find('F') == std::string_view::npos;
+        const bool lost = blocked && closes.find('F') == closes.npos;
         EXPECT_EQ(app.Bootstrap().SaveFailed(), lost);
-        EXPECT_EQ(CQelPlanMan::PlanNameInList(CQelContext::GetPlanMan()->GetSavedNames(), plan->GetName()),
-                  layout && !lost);
+        EXPECT_EQ(CQelPlanMan::PlanNameInList(CQelContext::GetPlanMan()->GetSavedNames(), name), layout && !lost);
     }
 }

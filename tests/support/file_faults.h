@@ -4,7 +4,6 @@
 // unreadable (root reads everything), a small tmpfs that fills up, and a
 // guard for the cases that put a pipe in a file's place.
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -128,38 +127,11 @@ inline bool MountSmallTmpfs(const std::filesystem::path& dir, int kib, std::stri
     return true;
 }
 
-// Ends the test binary, naming `what`, unless the scope is left within
-// `seconds`: an open that waits on a pipe fails the test by itself rather
-// than at the harness's time-out. It says so on the stderr of its making,
-// which a capture of stderr meanwhile does not take.
-class HangGuard {
-public:
-    explicit HangGuard(const char* what, unsigned seconds = 20)
-    {
-        what_ = what;
-        stderr_ = ::dup(2);
-        std::signal(SIGALRM, &Fire);
-        ::alarm(seconds);
-    }
-    ~HangGuard()
-    {
-        ::alarm(0);
-        std::signal(SIGALRM, SIG_DFL);
-        ::close(stderr_);
-    }
-    HangGuard(const HangGuard&) = delete;
-    HangGuard& operator=(const HangGuard&) = delete;
-
-private:
-    static void Fire(int)
-    {
-        static const char kHead[] = "\nhung: ";
-        if (::write(stderr_, kHead, sizeof kHead - 1) < 0 || ::write(stderr_, what_, std::strlen(what_)) < 0) {
-        }
-        ::_exit(1);
-    }
-    static inline const char* what_ = "";
-    static inline int stderr_ = 2;
+// Ends the test binary (SIGALRM) unless the scope is left within 20 s: an
+// open that waits on a pipe fails the test by itself.
+struct HangGuard {
+    HangGuard() { ::alarm(20); }
+    ~HangGuard() { ::alarm(0); }
 };
 
 } // namespace tavrix::test
