@@ -101,10 +101,9 @@ TEST_F(DebugLogsTest, AFileThatCannotBeOpenedLosesOnlyThatText)
     EXPECT_EQ(DatedLog("SysTimeLog").rfind("half ", 0), 0u);
 }
 
-// Every log file: a pipe in the day's file's place is never waited for; a
-// day's file ends at its limit with one line saying so, whichever start
-// wrote its bytes; a link in its place is never written through, which a
-// start says once.
+// Every log file: a pipe or a link in the day's file's place is never waited
+// for nor written through; a day's file ends at its limit with one line
+// saying so, whichever start wrote its bytes.
 TEST_F(DebugLogsTest, LogFilesNeverBlockAndEndAtTheDayLimit)
 {
     const tavrix::test::HangGuard guard;

@@ -243,8 +243,7 @@ TEST(ScreenPowerFile, DamagedFileGivesTheWholeBuiltInSet)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
-// What stands where a file is read at start and cannot be read is told as a
-// damaged file is: on stderr, and where what the file holds is opened.
+// A file read at start that cannot be read is told as a damaged one is: on stderr, and where it is opened.
 TEST(UnreadableFiles, AreToldOnStderrAndWhereWhatTheyHoldIsOpened)
 {
     const tavrix::test::HangGuard guard;

@@ -297,9 +297,8 @@ TEST_F(PlanFrame, StandardOutputPlanComesOnlyFromAWallPlan)
 
 TEST_F(PlanFrame, CloseKeepsThePlansTheOperatorMadeAndNamesFilesItCouldNotSave)
 {
-    // Each window close of a case: 'L' leaves, 'S' stays naming the file it
-    // could not save, 'N' asks whether to leave it anyway and stays, 'Y'
-    // asks and leaves, 'F' leaves once the file's place is freed.
+    // Each window close: 'L' leaves, 'S' stays naming the file it could not save, 'N' asks whether to
+    // leave it anyway and stays, 'Y' asks and leaves, 'F' leaves once the file's place is freed.
     const std::tuple<const char*, int, bool, std::string_view> cases[] = {
         {"1 x 2 布局", 0, false, "L"},  {"空布局方案", SIGINT, false, ""}, {"1 x 2 布局", SIGTERM, true, ""},
         {"1 x 2 布局", 0, true, "SNY"}, {"1 x 2 布局", 0, true, "SF"},     {nullptr, 0, false, "L"},
