@@ -122,8 +122,10 @@ bool CQelConfig::ReadFile(const std::string& path, Tree& tree)
         return false; // a first start: nothing to keep
     }
     if (file.status == store::read_status::unreadable) {
-        LogError("config: cannot read " + path + " (" + file.error +
-                 "); settings take their defaults and the file is left as it is");
+        const std::string text = "config: cannot read " + path + " (" + file.error +
+                                 "); settings take their defaults and the file is left as it is";
+        LogError(text);
+        PrintNotice(text);
         return false;
     }
     try {

@@ -30,11 +30,12 @@ public:
         if (!check_day())
             return false;
         if (fd_ < 0) {
-            const file_store::opened_file file = file_store::open_regular(path_, O_RDWR | O_CREAT | O_APPEND);
+            const file_store::opened_file file = detail::open_day_log(path_, date_, cap_, O_RDWR);
             if (file.fd < 0)
                 return false;
             fd_ = file.fd;
             held_ = file.size;
+            cap_.look(date_, fd_, 0, held_);
         }
         const std::tm now = current_local_time();
         switch (cap_.admit(date_, held_, uint64_t(sizeof(record_header)) + length)) {

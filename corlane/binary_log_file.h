@@ -7,9 +7,10 @@ namespace qz::vok {
 
 // A daily log of raw records, each stamped with the local hour, minute and
 // second and its 32-bit little-endian length. Copies of a handle share one
-// writer (and its open file and lock). The file is opened as every file is
-// (a pipe or device of that name is never waited for); a day's file ends at
-// detail::log_day_limit with one record saying so.
+// writer (and its open file and lock). The file is opened as every log
+// file is (detail::open_day_log: never waiting on a pipe or device, never
+// through a link); a day's file ends at detail::log_day_limit with one
+// record saying so.
 class binary_log_file {
 public:
     // The folder must exist; it is never created.

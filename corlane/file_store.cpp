@@ -281,7 +281,10 @@ opened_file open_regular(const std::string& path, int flags)
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         file.err = errno;
-        file.error = errno_text(file.err);
+        // A folder opened for writing, a link refused, a pipe nobody reads
+        // or a socket: something that is no file.
+        file.not_a_file = file.err == EISDIR || (file.err == ELOOP && (flags & O_NOFOLLOW)) || file.err == ENXIO;
+        file.error = file.err == ELOOP && (flags & O_NOFOLLOW) ? "it is a link, not a file" : errno_text(file.err);
         return file;
     }
     struct stat st {};
@@ -290,10 +293,12 @@ opened_file open_regular(const std::string& path, int flags)
         file.error = errno_text(file.err);
     } else if (!S_ISREG(st.st_mode)) {
         file.err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        file.not_a_file = true;
         file.error = S_ISDIR(st.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
     } else {
         file.fd = fd;
         file.size = uint64_t(st.st_size);
+        file.mtime = int64_t(st.st_mtime);
         return file;
     }
     ::close(fd);

@@ -35,17 +35,19 @@ struct read_result {
 // rather than read into memory.
 inline constexpr size_t default_read_limit = size_t(64) << 20;
 
-// Opens the regular file at `path` (links followed) as every file of the
-// program is opened: never waiting on a pipe or device of that name, and
-// refusing anything that is not a regular file. `flags` are open()'s access
-// and creation flags (a created file gets 0666 less the umask); the
-// descriptor is close-on-exec and non-blocking, which a regular file
-// ignores.
+// Opens the regular file at `path` as every file of the program is
+// opened: never waiting on a pipe or device of that name, and refusing
+// anything that is not a regular file. `flags` are open()'s access and
+// creation flags (a created file gets 0666 less the umask), O_NOFOLLOW
+// among them refusing a link; the descriptor is close-on-exec and
+// non-blocking, which a regular file ignores.
 struct opened_file {
-    int fd = -1;       // -1 when not opened
-    int err = 0;       // errno of a failed open
-    uint64_t size = 0; // the file's size at the open
-    std::string error; // why not, when not opened
+    int fd = -1;             // -1 when not opened
+    int err = 0;             // errno of a failed open
+    bool not_a_file = false; // a folder, link, pipe, device or socket is there
+    uint64_t size = 0;       // the file's size at the open
+    int64_t mtime = 0;       // its last change, in seconds since the epoch
+    std::string error;       // why not, when not opened
 };
 opened_file open_regular(const std::string& path, int flags);
 

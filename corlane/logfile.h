@@ -11,8 +11,9 @@ namespace qz::vok {
 
 // A levelled text log writing one file per calendar day, created lazily at
 // the first entry that passes the level, and opened for each entry as every
-// file is: a pipe or device of that name is never waited for. A day's file
-// ends at detail::log_day_limit with one line saying so. Any thread may log.
+// log file is (detail::open_day_log: never waiting on a pipe or device,
+// never through a link). A day's file ends at detail::log_day_limit with
+// one line saying so. Any thread may log.
 class logfile {
 public:
     enum LOG_LEVEL : int {

@@ -43,6 +43,9 @@ bool EditCyclePlanAt(QWidget* parent, int index)
     const auto listed = CyclePlanAt(index);
     if (!listed)
         return false;
+    if (const char* notice = CycleFileNotice(*listed))
+        ui::inform(parent,
+                   QStringLiteral("\"%1.cycle\" %2").arg(QString::fromStdString(listed->GetName()), Tr(notice)));
     // Cancel must leave the listed cycle plan as it was.
     auto copy = std::make_shared<CQelCyclePlan>();
     copy->CopyFrom(*listed);

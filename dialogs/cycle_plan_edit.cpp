@@ -1,5 +1,6 @@
 #include "dialogs/cycle_plan_edit.h"
 
+#include "corlane/file_store.h"
 #include "corlane/fstr.h"
 #include "plan/cycle_plan.h"
 #include "plan/plan_store.h"
@@ -45,4 +46,14 @@ CycleSaveStep CheckCycleSave(const CQelCyclePlanMan& cycles, const std::string& 
     if (!plan_store::IsSafeName(wanted, kCycleExt))
         return CycleSaveStep::Unsafe;
     return current.empty() ? CycleSaveStep::Add : CycleSaveStep::Rename;
+}
+
+const char* CycleFileNotice(const CQelCyclePlan& cycle)
+{
+    if (!cycle.FileUnused())
+        return nullptr;
+    namespace store = qz::vok::file_store;
+    return store::last_outcome(CQelCyclePlan::FilePath(cycle.GetName())) == store::outcome::kept_as_bad
+               ? cycletext::kFileKept
+               : cycletext::kFileLeft;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class CQelCyclePlan;
 class CQelCyclePlanMan;
 
 // "<prefix>_N" for the first N from 1 that names no cycle plan.
@@ -32,6 +33,11 @@ enum class CycleSaveStep {
 };
 CycleSaveStep CheckCycleSave(const CQelCyclePlanMan& cycles, const std::string& current, const std::string& wanted);
 
+// What the operator hears before the editor shows a cycle plan whose file
+// did not load (damaged or unreadable) as empty: one of the file notices
+// below; null when it loaded.
+const char* CycleFileNotice(const CQelCyclePlan& cycle);
+
 // The editor's messages; each goes through the translation table.
 namespace cycletext {
 inline constexpr char kNameEmpty[] = "轮巡方案名称不能为空";
@@ -41,4 +47,6 @@ inline constexpr char kNameUnsafe[] =
 inline constexpr char kNotSaved[] = "轮巡方案无法保存！";
 inline constexpr char kNotRenamed[] = "轮巡方案文件无法改名！";
 inline constexpr char kListNotSaved[] = "轮巡方案列表无法保存！";
+inline constexpr char kFileKept[] = "轮巡方案文件无法读取，现显示为空；原文件已保留为同名 .bad 文件，保存后将被替换";
+inline constexpr char kFileLeft[] = "轮巡方案文件无法读取，现显示为空；原文件保持原样，不会被覆盖";
 } // namespace cycletext

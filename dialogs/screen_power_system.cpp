@@ -14,6 +14,7 @@ constexpr char kDamagedKept[] =
     "大屏配置文件 TVConfig.pro 无法读取，现显示默认设置；原文件已保留为 TVConfig.pro.bad，确定后将被替换";
 constexpr char kDamagedNotKept[] =
     "大屏配置文件 TVConfig.pro 无法读取，现显示默认设置；原文件无法另存，保持原样，不会被覆盖";
+constexpr char kUnreadable[] = "大屏配置文件 TVConfig.pro 无法读取，现显示默认设置；原文件保持原样，不会被覆盖";
 
 } // namespace
 
@@ -26,8 +27,9 @@ bool CLargeScreenSystem::LoadConfig()
     if (file.status == store::read_status::missing)
         return false;
     if (file.status == store::read_status::unreadable) {
-        LogModelError("screen power settings " + path + " not loaded (" + file.error +
-                      "); built-in settings used, the file is left as it is");
+        ReportModelDamage("screen power settings " + path + " not loaded (" + file.error +
+                          "); built-in settings used, the file is left as it is");
+        notice_ = kUnreadable;
         return false;
     }
     std::string reason;

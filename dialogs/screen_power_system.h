@@ -21,7 +21,8 @@ public:
     // false, with the settings as they were, when it could not be written.
     bool SaveSettings(const ScreenPowerSettings& settings);
     // What the operator must hear before the settings dialog opens: the
-    // file was found damaged, and where it was kept. Empty when all is well.
+    // file was found damaged or could not be read, and what became of it.
+    // Empty when all is well.
     const std::string& FileNotice() const { return notice_; }
     // Takes ownership of `tv` (may be null) and releases the controller it had.
     void SetTV(ITV* tv);

@@ -753,13 +753,21 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     if (!closing_) {
         closing_ = true;
         // The timer runs on only to end the close's questions when a
-        // termination signal comes.
+        // termination signal comes. A signal asks nobody: the close handler
+        // saves every modified plan.
+        const auto leaving =
+            container_ ? container_->CloseAll(&TerminationRequested) : std::vector<std::shared_ptr<CQelPlan>>{};
+        // A window close whose saves failed leaves everything as it was.
+        if (!TerminationRequested() && mayClose_ && !mayClose_(leaving) && !TerminationRequested()) {
+            closing_ = false;
+            event->ignore();
+            return;
+        }
         qApp->removeEventFilter(this);
         if (ctrlBar_)
             ctrlBar_->HideFloatWnd();
-        // A signal asks nobody: the close handler saves every modified plan.
-        if (container_)
-            container_->CloseAll(&TerminationRequested);
+        for (const auto& plan : leaving)
+            CQelContext::GetPlanMan()->RemovePlanFromList(plan);
         // The views save their settings as they go, before the close
         // handler writes the settings file.
         CViewManager::get_instance().DestroyViews();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/screen_power_system.h"
 #include "frame/heartbeat.h"
@@ -28,7 +29,8 @@ class IViewDialogs;
 // posted, turns a termination signal into a close and answers another
 // copy's raise request. Closing stops the heartbeat's work first, asks
 // about unsaved plans (a signal's close asks nothing), lets the views go,
-// then runs the close handler.
+// then runs the close handler; a window close the close check refuses
+// stays open instead.
 class CMainFrame : public QMainWindow, public IScreenPowerFrame {
     Q_OBJECT
 public:
@@ -48,6 +50,11 @@ public:
     bool IsPumping() const { return timer_.isActive(); }
     // From the start of the close on.
     bool IsClosing() const { return closing_; }
+    // Asked once a window close has its answers, before anything stops,
+    // with the plans the operator chose not to keep: false keeps the window
+    // open as it was. A signal's close asks nothing.
+    using CloseCheck = std::function<bool(const std::vector<std::shared_ptr<CQelPlan>>& leaving)>;
+    void SetMayClose(CloseCheck check) { mayClose_ = std::move(check); }
 
     // Bit 0 of "MainFrm.AppType": 1 wall editor, 0 switching program.
     static int GetAppType();
@@ -162,6 +169,7 @@ private:
     class FrameViewDialogs;
 
     std::function<void()> onClose_;
+    CloseCheck mayClose_;
     CSingleInstance* instance_ = nullptr;
     CTavrixDoc doc_;
     CCustomTitle title_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "core/language_tr.h"
 #include "core/program_log.h"
@@ -20,6 +21,16 @@
 namespace {
 constexpr int kCaptionStyle = 3;
 constexpr char kFilesNotSaved[] = "以下文件未能保存：";
+constexpr char kCloseStopped[] = "程序没有退出，修改仍然保留：可另存为其他名称，或排除故障后再关闭。";
+constexpr char kLeaveLosesEdits[] = "退出将丢失这些文件中未保存的修改。仍要退出吗？";
+
+QString FilesNotSavedText(const std::vector<std::string>& paths)
+{
+    QString text = Tr(kFilesNotSaved);
+    for (const std::string& path : paths)
+        text += QStringLiteral("\n") + QString::fromStdString(path);
+    return text;
+}
 } // namespace
 
 CTavrixApp::CTavrixApp(std::string lockDir) : bootstrap_(std::move(lockDir)) {}
@@ -46,6 +57,7 @@ bool CTavrixApp::InitInstance()
         PrintNotice("the main window could not be made");
         return false;
     }
+    frame_->SetMayClose([this](const auto& leaving) { return MayCloseWindow(leaving); });
     frame_->showMaximized();
     // Only a copy with a window answers raise requests: one that arrives
     // before this finds nobody and ends quietly.
@@ -73,15 +85,35 @@ bool CTavrixApp::InitInstance()
     return true;
 }
 
+bool CTavrixApp::MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& leaving)
+{
+    std::vector<std::string> unsaved;
+    switch (bootstrap_.SaveWorkBeforeClose(leaving, unsaved)) {
+    case CTavrixBootstrap::CloseVerdict::Leave: return true;
+    case CTavrixBootstrap::CloseVerdict::Stay:
+        ui::inform(frame_.get(), FilesNotSavedText(unsaved) + QStringLiteral("\n") + Tr(kCloseStopped));
+        return false;
+    case CTavrixBootstrap::CloseVerdict::AskToLeave:
+        if (!ui::askYesNo(frame_.get(), FilesNotSavedText(unsaved) + QStringLiteral("\n") + Tr(kLeaveLosesEdits)))
+            return false;
+        givenUp_ = unsaved;
+        return true;
+    }
+    return true;
+}
+
 void CTavrixApp::OnFrameClose()
 {
     bootstrap_.Close();
-    if (TerminationRequested() || bootstrap_.UnsavedFiles().empty())
+    if (TerminationRequested())
         return;
-    QString text = Tr(kFilesNotSaved);
+    // The files the operator chose to leave unsaved are not told again.
+    std::vector<std::string> untold;
     for (const std::string& path : bootstrap_.UnsavedFiles())
-        text += QStringLiteral("\n") + QString::fromStdString(path);
-    ui::inform(frame_.get(), text);
+        if (std::find(givenUp_.begin(), givenUp_.end(), path) == givenUp_.end())
+            untold.push_back(path);
+    if (!untold.empty())
+        ui::inform(frame_.get(), FilesNotSavedText(untold));
 }
 
 void CTavrixApp::ExitInstance()

@@ -1,10 +1,12 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "startup/bootstrap.h"
 
 class CMainFrame;
+class CQelPlan;
 
 // The application object: start-up up to the shown main window, and the
 // tear-down after it has closed. Needs a QApplication.
@@ -26,12 +28,20 @@ public:
 
 private:
     // The window's close handler: the bootstrap's close, then the files it
-    // could not save named to the operator (a signal's close tells only
-    // stderr and the exit status: nobody may be at the desktop).
+    // could not save named to the operator, but those already left knowingly
+    // (a signal's close tells only stderr and the exit status: nobody may
+    // be at the desktop).
     void OnFrameClose();
+
+    // The window's close check: saves the operator's work first; when some
+    // file cannot be saved the window stays open, the first time with the
+    // files named, after the same failure again unless the operator agrees
+    // to leave them.
+    bool MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& leaving);
 
     CTavrixBootstrap bootstrap_;
     std::unique_ptr<CMainFrame> frame_;
+    std::vector<std::string> givenUp_; // unsaved files the operator chose to leave
     bool exited_ = false;
 };
 

@@ -65,8 +65,8 @@ int CQelProcessor::CInputOSD::Load()
         const std::string path = FilePath();
         const store::read_result stored = store::read_file(path);
         if (stored.status == store::read_status::unreadable)
-            LogModelError("input OSD file " + path + " not loaded (" + stored.error +
-                          "); it is left as it is and not replaced");
+            ReportModelDamage("input OSD file " + path + " not loaded (" + stored.error +
+                              "); it is left as it is and not replaced");
         std::string damage;
         if (stored.status == store::read_status::ok) {
             std::istringstream in(stored.bytes);

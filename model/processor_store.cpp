@@ -36,8 +36,8 @@ bool ProcessorStore::LoadPro(const std::string& path)
     if (file.status == store::read_status::missing)
         return false; // a first start: the first save makes the file
     if (file.status == store::read_status::unreadable) {
-        LogModelError("processor file " + path + " not loaded (" + file.error +
-                      "); it is left as it is and not replaced");
+        ReportModelDamage("processor file " + path + " not loaded (" + file.error +
+                          "); it is left as it is and not replaced");
         return false;
     }
     ProcessorFileData data;

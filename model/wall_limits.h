@@ -21,8 +21,9 @@ inline std::string WallLimitProblem(int32_t rows, int32_t cols, const std::vecto
     if (rows > kMaxWallGridSide || cols > kMaxWallGridSide)
         return "the screen grid is larger than any wall";
     const auto screens = [](const std::vector<int32_t>& sizes) {
-        return sizes.size() <= size_t(kMaxWallGridSide) &&
-               std::all_of(sizes.begin(), sizes.end(), [](int32_t size) { return size >= 0 && size <= kMaxScreenSide; });
+        return sizes.size() <= size_t(kMaxWallGridSide) && std::all_of(sizes.begin(), sizes.end(), [](int32_t size) {
+                   return size >= 0 && size <= kMaxScreenSide;
+               });
     };
     if (!screens(rowHeights) || !screens(colWidths))
         return "the row heights or column widths are no screens'";

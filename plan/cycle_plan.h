@@ -51,6 +51,9 @@ public:
     // read or written.
     bool Save();
     void Load();
+    // Whether the file did not load (damaged or unreadable) and nothing
+    // changed since.
+    bool FileUnused() const { return unusedFile_; }
 
     // What the manager uses to keep cells in step with plans.
     void RemoveCellsOfPlan(const std::string& planName);

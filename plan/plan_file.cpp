@@ -383,8 +383,8 @@ bool LoadPlanFiles(const std::string& name, CQelPlan& plan, std::string& reason)
             plan_store::KeepAsBad(osdPath, osd.Image(), "the OSD file is damaged; its readable records are used", true);
         osd.Close();
     } else if (!osd.ReadError().empty()) {
-        plan_store::LogError(osdPath + ": the OSD file cannot be read (" + osd.ReadError() +
-                             "); logos keep their defaults and the file is left as it is");
+        plan_store::Report(osdPath + ": the OSD file cannot be read (" + osd.ReadError() +
+                           "); logos keep their defaults and the file is left as it is");
     }
     if (!ParsePlanFileText(file.bytes, table, plan, reason)) {
         reason += "; " + store::keep_as_bad(planPath, file.bytes).text;

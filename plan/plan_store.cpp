@@ -109,7 +109,7 @@ std::optional<std::string> ReadStored(const std::string& path, const std::string
     if (unreadable)
         *unreadable = file.status == store::read_status::unreadable;
     if (file.status == store::read_status::unreadable)
-        LogError(path + ": the " + what + " cannot be read (" + file.error + "); it is left as it is");
+        Report(path + ": the " + what + " cannot be read (" + file.error + "); it is left as it is");
     if (file.status != store::read_status::ok)
         return std::nullopt;
     return std::move(file.bytes);

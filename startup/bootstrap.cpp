@@ -144,26 +144,47 @@ void CTavrixBootstrap::LoadPlanLists()
 }
 
 // Asked about or not (a signal asks nobody), a modified plan is the
-// operator's work: it is kept.
-void CTavrixBootstrap::SaveModifiedPlans()
+// operator's work: it is kept, with the lists that name it.
+std::vector<CTavrixBootstrap::FailedSave>
+CTavrixBootstrap::SaveWork(const std::vector<std::shared_ptr<CQelPlan>>& leaving)
 {
+    std::vector<FailedSave> failed;
     const auto plans = CQelContext::GetPlanMan();
     for (const auto& plan : plans->GetLoadedPlans())
-        if (plan->IsDirty() && !plans->SavePlanFile(plan))
-            ReportSaveFailure("plan \"" + plan->GetName() + "\"", CQelPlanMan::PlanFilePath(plan->GetName()));
-}
-
-void CTavrixBootstrap::SavePlanLists()
-{
-    if (!CQelContext::GetPlanMan()->SavePlanList())
-        ReportSaveFailure("PlanList.txt", CQelPlanMan::PlanListPath());
+        if (plan->IsDirty() && std::find(leaving.begin(), leaving.end(), plan) == leaving.end() &&
+            !plans->SavePlanFile(plan))
+            failed.push_back({"plan \"" + plan->GetName() + "\"", CQelPlanMan::PlanFilePath(plan->GetName())});
+    if (!plans->SavePlanList())
+        failed.push_back({"PlanList.txt", CQelPlanMan::PlanListPath()});
     std::vector<std::string> unsaved;
     if (!CQelContext::GetCyclePlanMan()->SaveList(&unsaved)) {
         if (unsaved.empty())
-            ReportSaveFailure("CyclePlanList.clt", CQelCyclePlanMan::ListPath());
+            failed.push_back({"CyclePlanList.clt", CQelCyclePlanMan::ListPath()});
         for (const auto& name : unsaved)
-            ReportSaveFailure("cycle plan \"" + name + "\"", CQelCyclePlan::FilePath(name));
+            failed.push_back({"cycle plan \"" + name + "\"", CQelCyclePlan::FilePath(name)});
     }
+    return failed;
+}
+
+CTavrixBootstrap::CloseVerdict
+CTavrixBootstrap::SaveWorkBeforeClose(const std::vector<std::shared_ptr<CQelPlan>>& leaving,
+                                      std::vector<std::string>& unsaved)
+{
+    unsaved.clear();
+    if (closed_ || !started_)
+        return CloseVerdict::Leave;
+    for (const auto& [what, path] : SaveWork(leaving)) {
+        CQelContext::GetLog()->error("close: cannot save %s", what.c_str());
+        if (std::find(unsaved.begin(), unsaved.end(), path) == unsaved.end())
+            unsaved.push_back(path);
+    }
+    const bool toldBefore = std::ranges::all_of(unsaved, [this](const std::string& path) {
+        return std::find(toldAtClose_.begin(), toldAtClose_.end(), path) != toldAtClose_.end();
+    });
+    toldAtClose_ = unsaved;
+    if (unsaved.empty())
+        return CloseVerdict::Leave;
+    return toldBefore ? CloseVerdict::AskToLeave : CloseVerdict::Stay;
 }
 
 void CTavrixBootstrap::ReportSaveFailure(const std::string& what, const std::string& path)
@@ -189,8 +210,8 @@ void CTavrixBootstrap::Close()
         processor->link().StopSender();
     CNetManager::get_instance().CloseAll();
 
-    SaveModifiedPlans();
-    SavePlanLists();
+    for (const auto& [what, path] : SaveWork({}))
+        ReportSaveFailure(what, path);
     for (const auto& processor : processors)
         if (!processor->SavePro())
             ReportSaveFailure("the file of processor " + std::to_string(processor->GetId()),

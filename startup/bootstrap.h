@@ -5,6 +5,8 @@
 
 #include "startup/single_instance.h"
 
+class CQelPlan;
+
 // The program's start and end, without any window: what runs before the
 // main window is made, what its close handler runs, and the ordered
 // tear-down after it has gone. The UI layer drives it (tests drive it
@@ -32,6 +34,21 @@ public:
 
     CSingleInstance& Instance() { return *instance_; }
 
+    // What a window close does once it has tried to save the operator's
+    // work (SaveWorkBeforeClose).
+    enum class CloseVerdict {
+        Leave,      // everything was saved: the close goes on
+        Stay,       // some file could not be: the program stays open with it
+        AskToLeave, // the same files failed again: the operator may leave them
+    };
+    // A window close's first step, before anything stops: saves the
+    // modified plans but those in `leaving` (the operator chose to lose
+    // them), the plan list and the cycle plans. `unsaved` gets the files
+    // that could not be saved; failing on no file beyond those of the
+    // previous try lets the operator leave knowingly.
+    CloseVerdict SaveWorkBeforeClose(const std::vector<std::shared_ptr<CQelPlan>>& leaving,
+                                     std::vector<std::string>& unsaved);
+
     // The close handler's work, done once: stop jobs and paced senders
     // (queued commands are dropped), close the links, then save every
     // modified plan still loaded (the window has asked about those it
@@ -53,8 +70,10 @@ private:
     void StopJobs();
     void TellOfProcessorFile();
     void LoadPlanLists();
-    void SaveModifiedPlans();
-    void SavePlanLists();
+    struct FailedSave {
+        std::string what, path;
+    };
+    static std::vector<FailedSave> SaveWork(const std::vector<std::shared_ptr<CQelPlan>>& leaving);
     void ReportSaveFailure(const std::string& what, const std::string& path);
 
     std::unique_ptr<CSingleInstance> instance_;
@@ -63,4 +82,5 @@ private:
     bool closed_ = false;
     bool shutDown_ = false;
     std::vector<std::string> unsavedFiles_;
+    std::vector<std::string> toldAtClose_; // the files the last window close could not save
 };

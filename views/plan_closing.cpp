@@ -45,20 +45,23 @@ void DisposeClosingPlan(CQelPlanMan& manager, const std::shared_ptr<CQelPlan>& p
     }
 }
 
-void ResolvePlansAtClose(CQelPlanMan& manager, const std::vector<std::shared_ptr<CQelPlan>>& plans,
-                         const PlanPrompts& prompts, const std::function<bool()>& unattended)
+std::vector<std::shared_ptr<CQelPlan>> ResolvePlansAtClose(const std::vector<std::shared_ptr<CQelPlan>>& plans,
+                                                           const PlanPrompts& prompts,
+                                                           const std::function<bool()>& unattended)
 {
     const auto signalled = [&] { return unattended && unattended(); };
+    std::vector<std::shared_ptr<CQelPlan>> leaving;
     for (const auto& plan : plans) {
         if (!plan || !plan->IsDirty())
             continue;
         if (signalled())
-            return;
+            break;
         const bool keep = prompts.askYesNo && prompts.askYesNo(UnsavedPlanQuestion(plan->GetName()));
         // A question a signal ended was never answered.
         if (signalled())
-            return;
+            break;
         if (!keep)
-            manager.RemovePlanFromList(plan);
+            leaving.push_back(plan);
     }
+    return leaving;
 }

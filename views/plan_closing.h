@@ -42,8 +42,10 @@ void ResolveUnsavedPlan(CQelPlanMan& manager, const std::shared_ptr<CQelPlan>& p
 // The plan of a tab being closed.
 void DisposeClosingPlan(CQelPlanMan& manager, const std::shared_ptr<CQelPlan>& plan, const PlanPrompts& prompts);
 // The plans of the views at the program's close: each modified one is
-// asked about; yes leaves it to the close, which saves every modified plan,
-// no drops it. Once `unattended` holds (a termination signal, also one that
-// ended a question) nothing more is asked and nothing dropped.
-void ResolvePlansAtClose(CQelPlanMan& manager, const std::vector<std::shared_ptr<CQelPlan>>& plans,
-                         const PlanPrompts& prompts, const std::function<bool()>& unattended);
+// asked about; yes leaves it to the close, which saves every modified plan;
+// the plans answered no are returned, for the close to drop once it goes
+// on. Once `unattended` holds (a termination signal, also one that ended a
+// question) nothing more is asked.
+std::vector<std::shared_ptr<CQelPlan>> ResolvePlansAtClose(const std::vector<std::shared_ptr<CQelPlan>>& plans,
+                                                           const PlanPrompts& prompts,
+                                                           const std::function<bool()>& unattended);

@@ -158,13 +158,13 @@ void CViewTabContainer::SaveModifiedPlans()
     }
 }
 
-void CViewTabContainer::CloseAll(const std::function<bool()>& unattended)
+std::vector<std::shared_ptr<CQelPlan>> CViewTabContainer::CloseAll(const std::function<bool()>& unattended)
 {
     // A prompt's nested loop may run the strip: the plans are taken first.
     std::vector<std::shared_ptr<CQelPlan>> plans;
     for (const auto& [id, view] : m_views)
         plans.push_back(PlanOfView(view));
-    ResolvePlansAtClose(*CQelContext::GetPlanMan(), plans, ModalPlanPrompts(this), unattended);
+    return ResolvePlansAtClose(plans, ModalPlanPrompts(this), unattended);
 }
 
 QWidget* CViewTabContainer::SetWndParent(QWidget* wnd, QWidget* newParent)

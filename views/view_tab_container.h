@@ -50,10 +50,10 @@ public:
     // Saves every modified plan of a tab without asking.
     void SaveModifiedPlans();
     // The program's close: asks about every modified plan, in tab-id order;
-    // yes leaves it loaded for the close to save, no drops it from the
-    // loaded plans. Once `unattended` holds it asks no more (see
-    // ResolvePlansAtClose). Closes nothing.
-    void CloseAll(const std::function<bool()>& unattended = {});
+    // yes leaves it loaded for the close to save; those answered no are
+    // returned for the close to drop. Once `unattended` holds it asks no
+    // more (see ResolvePlansAtClose). Closes nothing.
+    std::vector<std::shared_ptr<CQelPlan>> CloseAll(const std::function<bool()>& unattended = {});
     // Moves wnd under newParent (top level when null), keeping it shown
     // when it was; the previous parent.
     static QWidget* SetWndParent(QWidget* wnd, QWidget* newParent);

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include "core/debug_logs.h"
 #include "core/serial_capture.h"
@@ -16,6 +18,7 @@
 #include "corlane/current_time.h"
 #include "corlane/logfile.h"
 #include "corlane/xdatetime.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
@@ -98,47 +101,73 @@ TEST_F(DebugLogsTest, AFileThatCannotBeOpenedLosesOnlyThatText)
     EXPECT_EQ(DatedLog("SysTimeLog").rfind("half ", 0), 0u);
 }
 
-// Every log file: a pipe in the day's file's place is never waited for, and
-// a day's file ends at its limit with one line saying so.
+// Every log file: a pipe or a link in the day's file's place is never waited
+// for nor written through; a day's file ends at its limit with one line
+// saying so, whichever start wrote its bytes.
 TEST_F(DebugLogsTest, LogFilesNeverBlockAndEndAtTheDayLimit)
 {
+    const tavrix::test::HangGuard guard;
     const std::string folder = qz::vok::path::GetLogPath();
     const std::string date = qz::vok::xdatetime::get_curdatetime().get_date().tostr();
     const uint64_t nearlyFull = qz::vok::detail::log_day_limit - 400;
-    qz::vok::logfile text("capped", qz::vok::logfile::LOG_EVENT, folder, false);
-    qz::vok::binary_log_file binary(folder, "bcapped");
-    SerialCapture serial(400);
+    // The capture spans days: where it can mark a day's start, it holds a day before's bytes too.
+    const uint64_t yesterdays = ::setxattr(folder.c_str(), "user.probe", "", 0, 0) == 0 ? 1000 : 0;
+    std::optional<qz::vok::logfile> text;
+    std::optional<qz::vok::binary_log_file> binary;
+    std::optional<SerialCapture> serial;
+    const auto start = [&] { // the program's next start
+        text.emplace("capped", qz::vok::logfile::LOG_EVENT, folder, false);
+        binary.emplace(folder, "bcapped");
+        serial.emplace(400);
+    };
     std::string error;
     const struct {
         std::string path;
         std::function<void(const std::string&)> write;
-        uint64_t held; // of the day's limit, before the entries
+        uint64_t held; // before the entries: of the day's limit, or of the day before
     } logs[] = {
-        {folder + "/CAPPED-" + date + ".LOG", [&](const std::string& t) { text.event("%s", t.c_str()); }, nearlyFull},
-        {folder + "/BCAPPED-" + date + ".LOG", [&](const std::string& t) { binary.write(t.data(), t.size()); },
+        {folder + "/CAPPED-" + date + ".LOG", [&](const std::string& t) { text->event("%s", t.c_str()); }, nearlyFull},
+        {folder + "/BCAPPED-" + date + ".LOG", [&](const std::string& t) { binary->write(t.data(), t.size()); },
          nearlyFull},
         {DatedLogPath("DebugLog"), WriteDebugLog, nearlyFull},
-        {folder + "/SerialPort.txt", [&](const std::string& t) { serial.Keep(t.data(), t.size(), error); }, 0},
+        {folder + "/SerialPort.txt", [&](const std::string& t) { serial->Keep(t.data(), t.size(), error); },
+         yesterdays},
     };
     for (const auto& log : logs) {
         SCOPED_TRACE(log.path);
         fs::create_directories(fs::path(log.path).parent_path());
         ASSERT_EQ(::mkfifo(log.path.c_str(), 0600), 0);
+        start();
         log.write("<pipe>");
         EXPECT_TRUE(fs::is_fifo(log.path));
         fs::remove(log.path);
         std::ofstream(log.path).close();
         fs::resize_file(log.path, log.held);
-        log.write(std::string(100, 'a'));
-        log.write(std::string(400, 'b')); // would pass the limit
-        log.write("<c>");
+        fs::last_write_time(log.path, fs::file_time_type::clock::now() - std::chrono::hours(25));
+        for (const std::string& entry : {std::string(100, 'a'), std::string(400, 'b'), std::string("<c>")}) {
+            start(); // the second entry would pass the limit
+            log.write(entry);
+        }
         const std::string tail = ReadText(log.path).substr(log.held);
         EXPECT_EQ(Occurrences(tail, std::string(100, 'a')), 1u);
         EXPECT_EQ(Occurrences(tail, "reached its limit"), 1u) << tail;
         EXPECT_EQ(Occurrences(tail, "bbb") + Occurrences(tail, "<c>") + Occurrences(tail, "<pipe>"), 0u);
+        if (log.path == DatedLogPath("DebugLog"))
+            continue; // one start for the whole test
+        fs::rename(log.path, folder + "/kept");
+        fs::create_symlink("kept", log.path);
+        start();
+        testing::internal::CaptureStderr();
+        log.write("<linked>");
+        log.write("<linked>");
+        EXPECT_EQ(Occurrences(testing::internal::GetCapturedStderr(), log.path), 1u);
+        EXPECT_EQ(Occurrences(ReadText(log.path), "<linked>"), 0u);
+        fs::remove(log.path);
+        fs::rename(folder + "/kept", log.path);
     }
     qz::vok::set_time_source([] { return std::time(nullptr) + 86400; });
-    serial.Keep("<next day>", 10, error);
+    start();
+    serial->Keep("<next day>", 10, error);
     qz::vok::set_time_source(nullptr);
     EXPECT_EQ(Occurrences(ReadText(folder + "/SerialPort.txt"), "<next day>"), 1u);
 }

@@ -91,6 +91,7 @@ TEST(FileStore, ReadTellsAFileFromWhatCannotBeRead)
         {"big", store::read_status::unreadable, "larger than 3 bytes", 3},
         {"big", store::read_status::ok, "1234", 4},
     };
+    const tavrix::test::HangGuard guard;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const store::read_result r = store::read_file((dir / c.name).string(), c.limit);

@@ -1,12 +1,21 @@
 #include "corlane/app_path.h"
+#include "dialogs/cycle_plan_edit.h"
 #include "dialogs/screen_power_system.h"
+#include "model/input_osd.h"
+#include "model/processor.h"
+#include "plan/cycle_plan.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 using tavrix::test::ReadText;
 using tavrix::test::WriteText;
@@ -232,6 +241,39 @@ TEST(ScreenPowerFile, DamagedFileGivesTheWholeBuiltInSet)
     EXPECT_FALSE(missing.LoadConfig());
     EXPECT_EQ(missing.Settings(), builtIn);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A file read at start that cannot be read is told as a damaged one is: on stderr, and where it is opened.
+TEST(UnreadableFiles, AreToldOnStderrAndWhereWhatTheyHoldIsOpened)
+{
+    const tavrix::test::HangGuard guard;
+    CLargeScreenSystem screen;
+    CQelCyclePlan cycle("c1");
+    const std::tuple<std::string, std::function<std::string()>, std::string, std::string> files[] = {
+        {CQelProcessor::CInputOSD::FilePath(), [] { return CQelProcessor().GetInputOsd().Load(), std::string(); }, "",
+         ""},
+        {TvConfigPath(), [&] { return screen.LoadConfig(), screen.FileNotice(); }, "原文件保持原样，不会被覆盖",
+         "已保留为 TVConfig.pro.bad"},
+        {CQelCyclePlan::FilePath("c1"),
+         [&] { return cycle.Load(), std::string(CycleFileNotice(cycle) ? CycleFileNotice(cycle) : ""); },
+         cycletext::kFileLeft, cycletext::kFileKept}};
+    for (const auto& [path, open, unreadable, damaged] : files) {
+        for (const char* form : {"folder", "pipe", "link to nothing", "damaged file"}) {
+            SCOPED_TRACE(path + " as a " + form);
+            std::filesystem::remove_all(path);
+            std::filesystem::create_directories(form[0] == 'f' ? path
+                                                               : std::filesystem::path(path).parent_path().string());
+            form[0] == 'p' ? void(::mkfifo(path.c_str(), 0600)) : void();
+            form[0] == 'l' ? std::filesystem::create_symlink("nowhere", path) : void();
+            form[0] == 'd' ? tavrix::test::WriteText(path, "<x") : void();
+            testing::internal::CaptureStderr();
+            const std::string notice = open();
+            EXPECT_NE(testing::internal::GetCapturedStderr().find(std::filesystem::path(path).filename()),
+                      std::string::npos);
+            EXPECT_EQ(notice.empty(), unreadable.empty());
+            EXPECT_NE(notice.find(form[0] == 'd' ? damaged : unreadable), std::string::npos) << notice;
+        }
+    }
 }
 
 TEST(ScreenPowerSystem, OpenAndCloseDriveTheController)

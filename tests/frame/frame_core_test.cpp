@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -460,6 +461,22 @@ TEST(PlanGrid, TakesTheWallAndForCellSizedKindsTheSizesAndWatchWindows)
             EXPECT_TRUE(plan.GetRowHeights().empty());
             EXPECT_TRUE(plan.GetWatchWindows().empty());
         }
+    }
+
+    // Before the wall is set up its sizes are none or all naught: one
+    // screen a cell. Sizes partly set are kept.
+    using Sizes = std::vector<int32_t>;
+    const std::array<Sizes, 4> unset[] = {{Sizes{}, Sizes{}, Sizes{720, 720}, Sizes{1280, 1280, 1280}},
+                                          {Sizes{0, 0}, Sizes{0, 0, 0}, Sizes{720, 720}, Sizes{1280, 1280, 1280}},
+                                          {Sizes{0, 1080}, Sizes{0, 0, 1}, Sizes{0, 1080}, Sizes{0, 0, 1}}};
+    for (const auto& [heights, widths, rows, cols] : unset) {
+        wall.rowHeights = heights;
+        wall.colWidths = widths;
+        processor->SetWall(wall);
+        CQelPlan plan;
+        FillPlanGridFromProcessor(plan, *processor);
+        EXPECT_EQ(plan.GetRowHeights(), rows);
+        EXPECT_EQ(plan.GetColumnWidths(), cols);
     }
 
     auto plans = CQelContext::GetPlanMan();

@@ -309,33 +309,46 @@ TEST_F(PlanFrame, StandardOutputPlanComesOnlyFromAWallPlan)
 
 TEST_F(PlanFrame, CloseKeepsThePlansTheOperatorMadeAndNamesFilesItCouldNotSave)
 {
-    const std::tuple<const char*, int, bool> cases[] = {{"1 x 2 布局", 0, false},      {"空布局方案", SIGINT, false},
-                                                        {"1 x 2 布局", SIGTERM, true}, {"1 x 2 布局", 0, true},
-                                                        {nullptr, 0, false},           {nullptr, SIGTERM, false}};
+    // Each window close: 'L' leaves, 'S' stays naming the file it could not save, 'N' asks whether to
+    // leave it anyway and stays, 'Y' asks and leaves, 'F' leaves once the file's place is freed.
+    const std::tuple<const char*, int, bool, std::string_view> cases[] = {
+        {"1 x 2 布局", 0, false, "L"},  {"空布局方案", SIGINT, false, ""}, {"1 x 2 布局", SIGTERM, true, ""},
+        {"1 x 2 布局", 0, true, "SNY"}, {"1 x 2 布局", 0, true, "SF"},     {nullptr, 0, false, "L"},
+        {nullptr, SIGTERM, false, ""}};
     fs::create_directories(qz::vok::path::GetHardwarePath());
     ASSERT_TRUE(AddProcessor(3, 2)->SavePro());
     CQelContext::Destroy();
     InstallTerminationHandlers();
-    for (int made = 0; const auto& [layout, signal, blocked] : cases) {
+    for (int made = 0; const auto& [layout, signal, blocked, closes] : cases) {
         CTavrixApp app(fs::current_path().string());
         ASSERT_TRUE(app.InitInstance());
         if (layout) {
             AnswerNewPlan(QString::number(++made), layout);
             app.MainFrame()->NewPlan();
         }
-        const std::string name = app.MainFrame()->ActiveWallView()->GetPlan()->GetName();
+        const auto plan = app.MainFrame()->ActiveWallView()->GetPlan();
+        const std::string name = plan->GetName(), path = CQelPlanMan::PlanFilePath(name);
         if (blocked)
-            fs::create_directories(CQelPlanMan::PlanFilePath(name) + "/x");
-        const bool asked = layout && !signal;
-        if (asked)
-            modal().answerYesNo(true);
-        if (asked && blocked)
-            modal().expectInform();
-        signal ? void(std::raise(signal)) : void(app.MainFrame()->OnCommand(cmd::kExit));
+            fs::create_directories(path + "/x");
+        for (const char close : closes) {
+            close == 'F' ? void(fs::remove_all(path)) : void();
+            layout ? modal().answerYesNo(true) : void();
+            close == 'S'                   ? modal().expectInform()
+            : close == 'N' || close == 'Y' ? modal().answerYesNo(close == 'Y')
+                                           : void();
+            app.MainFrame()->OnCommand(cmd::kExit);
+            const bool stays = close == 'S' || close == 'N';
+            ASSERT_TRUE(tavrix::test::pumpUntil(
+                [&] { return modal().pendingAnswers() == 0 && stays == app.MainFrame()->isVisible(); }));
+            EXPECT_EQ(LastPrompt().contains(QString::fromStdString(path)), blocked && close != 'F') << close;
+            EXPECT_EQ(plan->IsDirty(), blocked && close != 'F') << close;
+            EXPECT_EQ(app.Bootstrap().SaveFailed(), close == 'Y') << close;
+        }
+        signal ? void(std::raise(signal)) : void();
         ASSERT_TRUE(tavrix::test::pumpUntil([&] { return !app.MainFrame()->isVisible(); }));
         ClearTerminationRequest();
-        EXPECT_EQ(LastPrompt().contains(QString::fromStdString(CQelPlanMan::PlanFilePath(name))), asked && blocked);
-        EXPECT_EQ(app.Bootstrap().SaveFailed(), blocked);
-        EXPECT_EQ(CQelPlanMan::PlanNameInList(CQelContext::GetPlanMan()->GetSavedNames(), name), layout && !blocked);
+        const bool lost = blocked && closes.find('F') == closes.npos;
+        EXPECT_EQ(app.Bootstrap().SaveFailed(), lost);
+        EXPECT_EQ(CQelPlanMan::PlanNameInList(CQelContext::GetPlanMan()->GetSavedNames(), name), layout && !lost);
     }
 }

@@ -268,14 +268,12 @@ TEST_F(TavrixProcess, FileProblemsAreToldOnStderrWithTheLogOffAndAFailedSaveEnds
     ChildOptions options;
     options.stderrPath = (root / "stderr.txt").string();
     ChildProgram child(TAVRIX_EXE, main, runtime, options);
-    // A reader that blocks on the pipe is let go at once, to read nothing.
-    auto running = [&] {
-        ::close(::open(pipe.c_str(), O_WRONLY | O_NONBLOCK));
-        return child.Running();
-    };
-    WaitUntil([&] { return !running() || ReadText(options.stderrPath).find("toolbarbk") != std::string::npos; });
+    // A reader that waits on the pipe fails the case within a minute, and
+    // is killed; a start takes seconds even under the sanitizers.
+    ASSERT_TRUE(WaitFor([&] { return ReadText(options.stderrPath).find("toolbarbk") != std::string::npos; },
+                        std::chrono::minutes(1)));
     child.Signal(SIGTERM);
-    WaitUntil([&] { return !running(); });
+    ASSERT_TRUE(WaitFor([&] { return !child.Running(); }, std::chrono::minutes(1)));
     EXPECT_EQ(child.Wait(), 1);
     for (const auto& [file, content, told] : cases)
         EXPECT_NE(ReadText(options.stderrPath).find(told), std::string::npos) << told;

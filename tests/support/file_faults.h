@@ -1,7 +1,8 @@
 #pragma once
 // Real file faults for the tests: a case run in a child process, as the
 // user nobody where a file without read permission must really be
-// unreadable (root reads everything), and a small tmpfs that fills up.
+// unreadable (root reads everything), a small tmpfs that fills up, and a
+// guard for the cases that put a pipe in a file's place.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -125,5 +126,12 @@ inline bool MountSmallTmpfs(const std::filesystem::path& dir, int kib, std::stri
     }
     return true;
 }
+
+// Ends the test binary (SIGALRM) unless the scope is left within 20 s: an
+// open that waits on a pipe fails the test by itself.
+struct HangGuard {
+    HangGuard() { ::alarm(20); }
+    ~HangGuard() { ::alarm(0); }
+};
 
 } // namespace tavrix::test

@@ -1,4 +1,5 @@
 #include <climits>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "model/processor.h"
@@ -330,3 +331,55 @@ TEST(WallGeometry, GridCellAtFindsTheCellUnderAPoint)
 }
 
 } // namespace
+
+TEST(WallCommands, SnapPutsTheSecondWindowFlushBesideTheFirstOnEachSide)
+{
+    WallFixture f;
+    CoreProbe core;
+    core.SetPlan(f.plan);
+    const auto first = AddTestWindow(*f.plan, 100, {});
+    const auto second = AddTestWindow(*f.plan, 100, {});
+    // Beside a first window of even edges and of odd ones, from which the
+    // second's even left and width round down.
+    using B = WallViewCore::Beside;
+    const Rect even{1000, 600, 1400, 900}, odd{1001, 601, 1401, 901};
+    const std::tuple<B, Rect, Rect> sides[] = {
+        {B::Left, even, {800, 600, 1000, 750}},   {B::Right, even, {1400, 600, 1600, 750}},
+        {B::Above, even, {1000, 450, 1200, 600}}, {B::Below, even, {1000, 900, 1200, 1050}},
+        {B::Left, odd, {800, 601, 1000, 751}},    {B::Right, odd, {1400, 601, 1600, 751}},
+        {B::Above, odd, {1000, 451, 1200, 601}},  {B::Below, odd, {1000, 901, 1200, 1051}}};
+    for (const auto& [side, beside, snapped] : sides) {
+        first->rect = beside;
+        second->rect = Rect{100, 100, 300, 250};
+        core.m_vecSelection = {first, second};
+        core.commands().SnapSelectionToEdge(side);
+        EXPECT_EQ(second->rect, snapped) << int(side);
+        EXPECT_EQ(second->rectView, core.geometry().WallToViewRect(snapped));
+    }
+}
+
+TEST(WallEditing, EachResizeHandleMovesItsOwnEdgesOnly)
+{
+    WallFixture f;
+    CoreProbe core;
+    core.SetPlan(f.plan);
+    core.m_bFitModule = false;
+    const auto window = core.m_pActiveWnd = AddTestWindow(*f.plan, 100, {});
+    // Each handle dragged 10 canvas pixels right and down: 40 wall pixels.
+    const std::pair<WallViewCore::DragMode, Rect> handles[] = {
+        {WallViewCore::kDragTop, {960, 580, 1920, 1080}},
+        {WallViewCore::kDragBottom, {960, 540, 1920, 1120}},
+        {WallViewCore::kDragLeft, {1000, 540, 1920, 1080}},
+        {WallViewCore::kDragRight, {960, 540, 1960, 1080}},
+        {WallViewCore::kDragTopLeft, {1000, 580, 1920, 1080}},
+        {WallViewCore::kDragBottomLeft, {1000, 540, 1920, 1120}},
+        {WallViewCore::kDragTopRight, {960, 580, 1960, 1080}},
+        {WallViewCore::kDragBottomRight, {960, 540, 1960, 1120}}};
+    for (const auto& [mode, resized] : handles) {
+        window->rectView = core.geometry().WallToViewRect(window->rect = Rect{960, 540, 1920, 1080});
+        core.editing().m_nDragMode = mode;
+        core.editing().m_ptDragLast = Point{500, 300};
+        core.editing().ResizeActiveWindow(Point{510, 310});
+        EXPECT_EQ(window->rect, resized) << mode;
+    }
+}
