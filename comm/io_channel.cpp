@@ -36,9 +36,10 @@ void CIoChannel::ReportGaveUp()
 {
     if (released_ || gaveUpReported_.exchange(true))
         return;
-    LogCommEvent("Link " + GetName() + " gave up");
+    const bool unanswered = cameUp_ && !heard_;
+    LogCommEvent("Link " + GetName() + " gave up" + (unanswered ? ", nothing received" : ""));
     if (gaveUp_)
-        gaveUp_();
+        gaveUp_(unanswered);
 }
 
 void CIoChannel::ArmWatchdog()

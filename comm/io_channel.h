@@ -16,7 +16,8 @@ class CIoChannel : public CNetChannel {
 public:
     using ReceiveHandler = std::function<void(const char* data, size_t length)>;
     using ClosedHandler = std::function<void()>;
-    using GaveUpHandler = std::function<void()>;
+    // `unanswered`: the link came up, but nothing at all was received on it.
+    using GaveUpHandler = std::function<void(bool unanswered)>;
 
     // Longer than this without received data closes the link for good.
     static constexpr auto kIdleLimit = std::chrono::seconds(20);
@@ -33,6 +34,18 @@ public:
     // opened. Never once its owner has closed it.
     void SetGaveUpHandler(GaveUpHandler handler) { gaveUp_ = std::move(handler); }
 
+    // As the link comes up and as data arrives, on the I/O thread:
+    // MarkReceived tells whether the data is the first since it came up.
+    void MarkUp()
+    {
+        cameUp_ = true;
+        answered_ = false;
+    }
+    bool MarkReceived()
+    {
+        heard_ = true;
+        return !answered_.exchange(true);
+    }
     void DeliverReceived(const char* data, size_t length);
     // `forGood`: the transport will not try again by itself.
     void DeliverClosed(bool forGood);
@@ -77,5 +90,8 @@ private:
     ClosedHandler closed_;
     GaveUpHandler gaveUp_;
     std::atomic<bool> released_{false};
+    std::atomic<bool> cameUp_{false};
+    std::atomic<bool> heard_{false};    // anything, ever
+    std::atomic<bool> answered_{false}; // anything since the link came up
     std::atomic<bool> gaveUpReported_{false};
 };

@@ -41,7 +41,11 @@ protected:
         Post(CNetConnectEvent::kConnecting);
     }
 
-    void on_connected() override { Post(CNetConnectEvent::kConnected); }
+    void on_connected() override
+    {
+        channel_->MarkUp();
+        Post(CNetConnectEvent::kConnected);
+    }
 
     void on_sent(qz::vok::binblock& unit) override
     {
@@ -59,6 +63,9 @@ protected:
             return;
         Keep(data, length);
         Touch();
+        // Posted before the data is parsed, so that what it says comes after.
+        if (channel_->MarkReceived())
+            Post(CNetConnectEvent::kAnswered);
         channel_->DeliverReceived(static_cast<const char*>(data), length);
     }
 

@@ -1,5 +1,6 @@
 #include "comm/reply_line.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +9,8 @@ namespace {
 
 constexpr size_t kMaxTokens = 16;
 constexpr int kDefaultHexFrom = 15;
+constexpr uint64_t kPast32Bits = uint64_t{UINT32_MAX} + 1;
+constexpr uint64_t kNegativeLimit = uint64_t{INT32_MAX} + 1;
 
 bool IsSeparator(char c)
 {
@@ -47,10 +50,11 @@ int DigitValue(char c, bool hex)
     return -1;
 }
 
-// Reads the leading number of a token as scanf's "%d" or "0x%x" would, kept
-// in 32 bits (wrapping instead of scanf's undefined overflow). Tokens with
-// no number at their start give 0.
-uint32_t TokenValue(std::string_view token)
+// Reads the leading number of a token as scanf's "%d" or "0x%x" would, in
+// 32 bits; `fits` is cleared when it does not fit there, signed or not, and
+// the value wraps (never scanf's undefined overflow). Tokens with no number
+// at their start give 0.
+uint32_t TokenValue(std::string_view token, bool& fits)
 {
     const bool hex = token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
     size_t pos = hex ? 2 : 0;
@@ -60,22 +64,26 @@ uint32_t TokenValue(std::string_view token)
         ++pos;
     }
     uint32_t value = 0;
+    uint64_t magnitude = 0; // stops growing once past 32 bits
     bool any = false;
     for (; pos < token.size(); ++pos) {
         const int digit = DigitValue(token[pos], hex);
         if (digit < 0)
             break;
         value = value * (hex ? 16u : 10u) + static_cast<uint32_t>(digit);
+        magnitude = std::min(magnitude * (hex ? 16u : 10u) + static_cast<uint64_t>(digit), kPast32Bits);
         any = true;
     }
     if (!any)
         return 0;
+    if (magnitude > (negative ? kNegativeLimit : UINT32_MAX))
+        fits = false;
     return negative ? 0u - value : value;
 }
 
 } // namespace
 
-void NormalizeReplyLine(std::string& line)
+bool NormalizeReplyLine(std::string& line)
 {
     std::array<std::string_view, kMaxTokens> tokens;
     size_t count = 0;
@@ -92,21 +100,23 @@ void NormalizeReplyLine(std::string& line)
         tokens[count++] = text.substr(start, pos - start);
     }
     if (count < 2)
-        return;
+        return true;
 
     std::string out;
     out.reserve(line.size() + 8 * count);
     out.append(tokens[0]).append(" ").append(tokens[1]);
     const int hexFrom = HexLimitOf(out);
     char number[16];
+    bool fits = true;
     for (size_t i = 2; i < count; ++i) {
-        const uint32_t value = TokenValue(tokens[i]);
+        const uint32_t value = TokenValue(tokens[i], fits);
         const int width = static_cast<int>(i) <= hexFrom ? std::snprintf(number, sizeof number, " %u", value)
                                                          : std::snprintf(number, sizeof number, " 0x%08X", value);
         out.append(number, static_cast<size_t>(width));
     }
     out.append("\r\n");
     line = std::move(out);
+    return fits;
 }
 
 std::string NormalizedReplyLine(std::string_view line)

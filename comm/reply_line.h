@@ -8,8 +8,9 @@
 // BWRP replies from the sixth value and the OSDWC/OSDBWC replies from the
 // fourth, which are "0x%08X". A token that is no number becomes 0, so every
 // value position holds a number. A line of fewer than two tokens is left as
-// it is.
-void NormalizeReplyLine(std::string& line);
+// it is. False when a value does not fit in 32 bits, signed or unsigned:
+// wrapped, it would pass for a small number, so the line is damaged.
+bool NormalizeReplyLine(std::string& line);
 
 // The same, returning a normalised copy: the form an echo of this command
 // takes once the reply path has rewritten it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "comm/comm_log.h"
 #include "comm/reply_line.h"
 
 namespace {
@@ -107,8 +108,13 @@ bool RxRingBuffer::ReadLine(std::string& line)
         const auto nul = line_.find('\0');
         if (nul != std::string::npos)
             line_.resize(nul);
-        NormalizeReplyLine(line_);
-        line = line_;
+        std::string normal = line_;
+        if (!NormalizeReplyLine(normal)) {
+            LogCommError("Damaged reply dropped, a number does not fit in 32 bits: " +
+                         line_.substr(0, line_.find_last_not_of("\r\n") + 1));
+            continue;
+        }
+        line = std::move(normal);
         return true;
     }
     return false;

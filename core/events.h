@@ -17,6 +17,8 @@ public:
     static constexpr uint8_t kConnecting = 1;
     static constexpr uint8_t kConnected = 2;
     static constexpr uint8_t kClosed = 3;
+    // The device sent something since the link came up.
+    static constexpr uint8_t kAnswered = 4;
 
     CNetConnectEvent(uint32_t channelId, uint8_t state) : channelId(channelId), state(state) {}
     int GetType() const override { return kType; }

@@ -148,8 +148,7 @@ std::optional<uint32_t> CIpAddressCtrl::Address(int* badField) const
 {
     uint32_t address = 0;
     for (size_t i = 0; i < fields_.size(); ++i) {
-        const QString text = fields_[i]->text();
-        const auto value = text.isEmpty() ? std::optional<int64_t>(0) : ParseIntField(text, 0, 255);
+        const auto value = ParseIntField(fields_[i]->text(), 0, kMaxNumber);
         if (!value) {
             if (badField)
                 *badField = int(i);

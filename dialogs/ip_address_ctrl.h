@@ -26,8 +26,9 @@ public:
     void Clear();
     // Every field blank.
     bool IsBlank() const;
-    // The address, blank fields read as 0; nothing when a field is above
-    // 255, with `badField` (may be null) set to that field.
+    // The address; nothing when a field is blank or above 255, with
+    // `badField` (may be null) set to the first such field. A blank is no
+    // 0: the processor takes an all-zero address for another one.
     std::optional<uint32_t> Address(int* badField = nullptr) const;
     // The dotted text of Address; empty when it has none.
     QString Text() const;
@@ -53,7 +54,7 @@ private:
     std::optional<size_t> clamped_;
 };
 
-// Reads an address control as an OK handler does: on a field above 255,
-// or one held at 255 since the last read, tells the range message, focuses
-// the field and gives nothing.
+// Reads an address control as an OK handler does: on a blank field, one
+// above 255, or one held at 255 since the last read, tells the range
+// message, focuses the field and gives nothing.
 std::optional<QString> ReadAddressField(CIpAddressCtrl& control);

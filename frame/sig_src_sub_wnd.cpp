@@ -291,15 +291,10 @@ void CUiSigSrcSubWnd::OnNetConnect(const CNetConnectEvent& event)
     const auto processor = CQelContext::GetProMan()->FindByChannel(event.channelId);
     if (!processor)
         return;
-    switch (event.state) {
-    case CNetConnectEvent::kConnecting: SetProcessorStatus(*processor, LinkStatus::Connecting); break;
-    case CNetConnectEvent::kConnected:
+    if (event.state == CNetConnectEvent::kConnected)
         processor->QueueCommand(kTypeQuery);
-        SetProcessorStatus(*processor, LinkStatus::Connected);
-        break;
-    case CNetConnectEvent::kClosed: SetProcessorStatus(*processor, LinkStatus::Disconnected); break;
-    default: break;
-    }
+    if (const auto status = StatusOfLinkState(event.state))
+        SetProcessorStatus(*processor, *status);
     for (const auto& entry : std::vector(nodes_.begin(), nodes_.end()))
         UpdateSourceText(entry.first);
 }

@@ -1,6 +1,7 @@
 #include "frame/sig_src_tree_core.h"
 
 #include "core/delay.h"
+#include "core/events.h"
 #include "corlane/fstr.h"
 #include "dialogs/dialog_support.h"
 #include "model/kinds.h"
@@ -74,6 +75,17 @@ void QueueSideOutputTiming(CQelProcessor& processor)
 }
 
 } // namespace
+
+std::optional<LinkStatus> StatusOfLinkState(uint8_t state)
+{
+    switch (state) {
+    case CNetConnectEvent::kConnecting:
+    case CNetConnectEvent::kConnected: return LinkStatus::Connecting;
+    case CNetConnectEvent::kAnswered: return LinkStatus::Connected;
+    case CNetConnectEvent::kClosed: return LinkStatus::Disconnected;
+    default: return std::nullopt;
+    }
+}
 
 QString ProcessorNodeText(const CQelProcessor& processor, LinkStatus status)
 {

@@ -25,6 +25,11 @@ struct SigSrcNodeInfo {
 // the program does not serve is up, but controls nothing.
 enum class LinkStatus { Disconnected, Connecting, Connected, UnknownModel };
 
+// The status a link state shows; nothing for a state that changes no text.
+// A link that is up shows "connecting" until the device answers: one that
+// takes the connection and never says a word is no processor to work with.
+std::optional<LinkStatus> StatusOfLinkState(uint8_t state);
+
 // "model(status)"; connected over a serial line, the device follows the
 // status inside the parentheses.
 QString ProcessorNodeText(const CQelProcessor& processor, LinkStatus status);

@@ -31,6 +31,15 @@ constexpr bool IsEightPartModel(int32_t kind)
     return kind >= kModel8PartTwo && kind <= kModel8PartNine;
 }
 
+// The highest slot a board of the model can sit in. A board's id is its
+// slot, an output board's the slot plus 10 (models 3 and 6; model 4 puts
+// every output on board 10) or plus 100, and a port's id its board's times
+// 100 plus the port: a higher slot would take the ids of another board.
+constexpr int32_t LastSlotOfModel(int32_t kind)
+{
+    return kind == kModel16x16 || kind == kModelLed || kind == kModel16Part ? 9 : 99;
+}
+
 // Source kinds (CQelSigSrc::GetType), as the slot and resolution replies
 // report them.
 inline constexpr int32_t kSrcNone = 0;

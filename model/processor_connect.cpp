@@ -30,6 +30,8 @@ constexpr auto kAfterProbeAnswer = std::chrono::milliseconds(500);
 
 const char kNoSerialPort[] = "自动检测串口失败请检查是否连接了处理器，或切换到手工模式后再尝试串口连接!";
 const char kLinkGaveUp[] = "处理器（%1）未连接，程序已停止重试，请检查线路后重新连接处理器！";
+const char kNoAnswer[] =
+    "处理器（%1）没有应答，程序已停止重试，该设备可能不是本系统的处理器或正忙，请确认后重新连接处理器！";
 
 void MarkSourcesNotJoined(CQelProcessor& processor)
 {
@@ -88,9 +90,13 @@ bool ProcessorLink::Connect()
         if (auto processor = weak.lock())
             MarkSourcesNotJoined(*processor);
     });
-    // Translated here: the link may give up on its own thread.
-    const std::string gaveUp = Tr(kLinkGaveUp).arg(QString::fromStdString(target)).toStdString();
-    channel->SetGaveUpHandler([gaveUp] { ShowLinkMessage(gaveUp); });
+    // Translated here: the link may give up on its own thread. A TCP
+    // connection taken proves the line, so silence after it is the
+    // device's; an open serial port proves nothing of the cable.
+    const QString where = QString::fromStdString(target);
+    const std::string gaveUp = Tr(kLinkGaveUp).arg(where).toStdString();
+    const std::string noAnswer = connection.type == 1 ? Tr(kNoAnswer).arg(where).toStdString() : gaveUp;
+    channel->SetGaveUpHandler([gaveUp, noAnswer](bool unanswered) { ShowLinkMessage(unanswered ? noAnswer : gaveUp); });
     const uint32_t channelId = manager.Register(channel);
     channel->SetReceiveHandler(MakeLinkReceiver(weak, channelId));
     owner_.settings().SetChannelId(channelId);

@@ -23,6 +23,12 @@ void LogReplyError(const std::string& text)
     CQelContext::GetLog()->error("%s", text.c_str());
 }
 
+bool RefuseReply(const std::string& what, const std::string& line)
+{
+    LogReplyError("Damaged reply refused, " + what + ": " + WithoutLineEnd(line));
+    return false;
+}
+
 std::string TranslatedWord(const char* chinese)
 {
     return CStringToStd(Tr(chinese));

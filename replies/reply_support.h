@@ -13,6 +13,9 @@ std::shared_ptr<CQelProcessor> FindReplyProcessor(uint32_t channelId);
 
 void LogReplyEvent(const std::string& text);
 void LogReplyError(const std::string& text);
+// Logs a damaged reply, `what` saying why, and gives false: the reply
+// changes nothing.
+bool RefuseReply(const std::string& what, const std::string& line);
 
 // A word of the user interface, translated, as narrow (UTF-8) text.
 std::string TranslatedWord(const char* chinese);

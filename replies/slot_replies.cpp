@@ -116,10 +116,6 @@ bool ApplySlotBoard(CQelProcessor& processor, int32_t slot, int32_t boardType)
     }
     const int64_t boardId = output ? kSharedOutputBoardId : slot;
     const int64_t itemId = output ? SourceId(kSharedOutputBoardId, slot) : SourceId(slot, 0);
-    if (!IsValidModelId(boardId) || !IsValidModelId(itemId)) {
-        LogReplyError(fstr_format("slot message: slot %d out of range", slot));
-        return false;
-    }
 
     CQelBoard::Values wanted;
     wanted.id = static_cast<uint32_t>(boardId);
@@ -190,10 +186,6 @@ bool ApplySlotSources(CQelProcessor& processor, int32_t slot, int32_t boardType)
         break;
     default: break;
     }
-    if (!IsValidModelId(SourceId(slot, 0)) || !IsValidModelId(SourceId(slot, ports - 1))) {
-        LogReplyError(fstr_format("slot message: slot %d out of range", slot));
-        return false;
-    }
     for (int32_t i = 0; i < ports; ++i) {
         const auto id = static_cast<uint32_t>(SourceId(slot, i));
         if (auto existing = processor.GetSigSrc(id)) {
@@ -233,6 +225,19 @@ bool PortCountFits(int64_t lastIndex, const char* reply, int32_t count)
     return false;
 }
 
+// A count of ports or scalers a board can have.
+bool IsBoardCount(int32_t count)
+{
+    return count >= 0 && count <= 255;
+}
+
+// A slot of the processor's model; another makes the reply damaged.
+bool InModelSlots(const CQelProcessor& processor, int32_t slot, const std::string& line)
+{
+    return (slot >= 0 && slot <= LastSlotOfModel(processor.GetKind())) ||
+           RefuseReply(fstr_format("slot %d out of range", slot), line);
+}
+
 // The output names of model 6 count the outputs already there.
 std::string Model6OutputName(size_t outputs)
 {
@@ -247,6 +252,8 @@ bool ParseBoardSlotMessageReply(uint32_t channelId, const std::string& line)
     if (!processor)
         return false;
     const auto [slot, boardType] = ReadReplyNumbers<2>(line, "BOARD READ_SLOT_MESSAGE");
+    if (!InModelSlots(*processor, slot, line))
+        return false;
     switch (processor->GetKind()) {
     case 4:
     case 7:
@@ -323,17 +330,13 @@ bool ParseInputSlotMessageReply(uint32_t channelId, const std::string& line)
                          : line.starts_with("GP READ_INPUT_SLOT_MESSAGE") ? "GP READ_INPUT_SLOT_MESSAGE"
                                                                           : "GP RISMG";
     const auto [slot, inputType] = ReadReplyNumbers<2>(line, prefix);
+    if (!InModelSlots(*processor, slot, line))
+        return false;
     if (inputType < 0 || inputType > 4) {
-        if (IsValidModelId(slot))
-            processor->records().RemoveBoard(static_cast<uint32_t>(slot));
+        processor->records().RemoveBoard(static_cast<uint32_t>(slot));
         return true;
     }
     const InputBoardKind& kind = kInputBoards[inputType];
-    const int32_t lastPort = inputType == 1 ? kTileCount + kCompositeCount - 1 : kind.ports - 1;
-    if (!IsValidModelId(slot) || !IsValidModelId(SourceId(slot, lastPort))) {
-        LogReplyError(fstr_format("input slot message: slot %d out of range", slot));
-        return false;
-    }
 
     CQelBoard::Values wanted;
     wanted.id = static_cast<uint32_t>(slot);
@@ -362,11 +365,9 @@ bool ParseOutputSlotMessageReply(uint32_t channelId, const std::string& line)
                          : line.starts_with("GP READ_OUTPUT_SLOT_MESSAGE") ? "GP READ_OUTPUT_SLOT_MESSAGE"
                                                                            : "GP ROSMG";
     const auto [slot, absent] = ReadReplyNumbers<2>(line, prefix);
-    const int64_t boardId = int64_t{slot} + 10;
-    if (!IsValidModelId(boardId) || !IsValidModelId(SourceId(boardId, 3))) {
-        LogReplyError(fstr_format("output slot message: slot %d out of range", slot));
+    if (!InModelSlots(*processor, slot, line))
         return false;
-    }
+    const int64_t boardId = int64_t{slot} + 10;
     const auto id = static_cast<uint32_t>(boardId);
     if (absent != 0) {
         processor->records().RemoveBoard(id);
@@ -401,6 +402,8 @@ bool ParseSlotMessageReply(uint32_t channelId, const std::string& line)
         return false;
     const char* prefix = line.starts_with("GP READ_SLOT_MESSAGE") ? "GP READ_SLOT_MESSAGE" : "GP RSMG";
     const auto [slot, descriptorId, portCount, scalerCount] = ReadReplyNumbers<4>(line, prefix);
+    if (!InModelSlots(*processor, slot, line))
+        return false;
     if (descriptorId == kNoDescriptor) {
         if (const auto board = processor->records().GetBoardBySlot(static_cast<uint32_t>(slot)))
             processor->records().RemoveBoard(board->GetId());
@@ -409,6 +412,8 @@ bool ParseSlotMessageReply(uint32_t channelId, const std::string& line)
     const CQel_PORT_DSCP_S* descriptor = CQel_PORT_DSCP_S_map::get_instance().Find(descriptorId);
     if (!descriptor)
         return false;
+    if (!IsBoardCount(portCount) || !IsBoardCount(scalerCount))
+        return RefuseReply("port or scaler count out of range", line);
     int64_t boardId = -1;
     if (descriptor->boardClass == 0)
         boardId = slot;
@@ -421,12 +426,9 @@ bool ParseSlotMessageReply(uint32_t channelId, const std::string& line)
     const bool inputBoard = CQelBoard::IsInputType(descriptor->boardType);
     // Ports 4 and above of a CVBS board skip four ids.
     const auto portIndex = [&](int64_t k) { return descriptor->boardType == kBoardCvbs && k >= 4 ? k + 4 : k; };
-    if (portCount > 0 && (outputBoard || inputBoard)) {
-        if (!PortCountFits(portIndex(int64_t{portCount} - 1), "slot message", portCount))
-            return false;
-        if (!IsValidModelId(SourceId(boardId, portIndex(int64_t{portCount} - 1))))
-            return false;
-    }
+    if (portCount > 0 && (outputBoard || inputBoard) &&
+        !PortCountFits(portIndex(int64_t{portCount} - 1), "slot message", portCount))
+        return false;
 
     const auto id = static_cast<uint32_t>(boardId);
     const auto existing = processor->GetBoard(id);
@@ -499,7 +501,11 @@ bool ParseSlotMessageReply6(uint32_t channelId, const std::string& line)
         return false;
     const char* prefix = line.starts_with("GP READ_SLOT_MESSAGE") ? "GP READ_SLOT_MESSAGE" : "GP RSMG";
     const auto [slot, type, portCount, unused] = ReadReplyNumbers<4>(line, prefix);
+    if (!InModelSlots(*processor, slot, line))
+        return false;
     (void)unused;
+    if (!IsBoardCount(portCount))
+        return RefuseReply("port count out of range", line);
 
     CQelBoard::Values wanted;
     switch (type) {
@@ -526,8 +532,6 @@ bool ParseSlotMessageReply6(uint32_t channelId, const std::string& line)
     const bool output = wanted.type == kBoardOutput;
     const int64_t boardId = output ? int64_t{slot} + 10 : slot;
     const int64_t lastPort = output ? 1 : int64_t{portCount} - 1;
-    if (!IsValidModelId(boardId) || (lastPort >= 0 && !IsValidModelId(SourceId(boardId, lastPort))))
-        return false;
     if (!output && !PortCountFits(lastPort, "slot message", portCount))
         return false;
 
@@ -568,10 +572,12 @@ bool ParseSlotMessageReply6(uint32_t channelId, const std::string& line)
 
 bool ParseInputVideoSwitchReply(uint32_t channelId, const std::string& line)
 {
-    const auto [slot, childId] = ReadReplyNumbers<2>(line, "BOARD GET_INPUT_VIDEO_SWITCH");
     const auto processor = FindReplyProcessor(channelId);
-    if (!processor || !IsValidModelId(SourceId(slot, 0)))
+    if (!processor)
         return true;
+    const auto [slot, childId] = ReadReplyNumbers<2>(line, "BOARD GET_INPUT_VIDEO_SWITCH");
+    if (!InModelSlots(*processor, slot, line))
+        return false;
     if (const auto source = processor->GetSigSrc(static_cast<uint32_t>(SourceId(slot, 0))))
         source->SelectChild(static_cast<uint32_t>(childId));
     return true;

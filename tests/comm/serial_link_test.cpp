@@ -178,13 +178,13 @@ TEST(SerialChannel, CarriesLinesBothWaysAndCapturesWhatArrives)
 
     // The device goes away: closed for good.
     simulator.ClosePty(slave);
-    ASSERT_TRUE(events.WaitForStates(3, 5s));
+    ASSERT_TRUE(events.WaitForStates(4, 5s)); // answered once, then closed
     EXPECT_EQ(events.Drain().back(), (LinkEvents::State{11, 3}));
     EXPECT_FALSE(channel->CheckConnected());
     EXPECT_EQ(channel->Client()->state(), qz::net::serial_port_client::kClosed);
     EXPECT_FALSE(channel->Send(0, command));
     channel->Close();
-    EXPECT_EQ(events.Drain().size(), 3u);
+    EXPECT_EQ(events.Drain().size(), 4u);
     EXPECT_FALSE(channel->HasIoThread());
 }
 
@@ -248,7 +248,7 @@ TEST(SerialChannel, MissingDeviceOrUnknownRateNeverConnects)
     int gaveUp = 0; // each gives up once
     for (auto channel : {MakeChannel("/dev/no-such-tty"), MakeChannel("COM100"), MakeChannel(slave, "12345"),
                          MakeChannel(slave, "fast")}) {
-        channel->SetGaveUpHandler([&] { ++gaveUp; });
+        channel->SetGaveUpHandler([&](bool) { ++gaveUp; });
         channel->Open();
         std::this_thread::sleep_for(20ms);
         EXPECT_FALSE(channel->CheckConnected());

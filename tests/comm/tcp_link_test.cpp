@@ -361,7 +361,7 @@ TEST(TcpChannel, GivesUpOnAnAbsentListenerAfterIdleLimit)
     auto channel = MakeChannel(port);
     channel->SetId(4);
     std::atomic<int> gaveUp{0}; // once, not at every retry nor at the close
-    channel->SetGaveUpHandler([&] { ++gaveUp; });
+    channel->SetGaveUpHandler([&](bool unanswered) { gaveUp += unanswered ? 2 : 1; }); // never came up
     const auto opened = platform::Now();
     channel->Open();
     ASSERT_TRUE(events.WaitForStates(2, 10s));
@@ -385,7 +385,7 @@ TEST(TcpChannel, CloseWaitsJoinsAndIsSafeToRepeat)
 
     auto channel = MakeChannel(simulator.Port());
     channel->SetId(9);
-    channel->SetGaveUpHandler([] { ADD_FAILURE() << "a link its owner closes gives nothing up"; });
+    channel->SetGaveUpHandler([](bool) { ADD_FAILURE() << "a link its owner closes gives nothing up"; });
     channel->Open();
     channel->Open(); // no second thread, "connecting" again
     ASSERT_TRUE(simulator.WaitForConnection(5s));

@@ -178,7 +178,7 @@ TEST_F(DeviceDialogs, NumberFieldsTakeDigitsAndTellTheirRangeWhenTaken)
         {[] { return std::make_unique<COSDConfig>(); }, "1099", nullptr, "0 和 255"},
         {[] { return std::make_unique<CDlgFWndSizeFineTune>(); }, "1198", nullptr, "0 和 15"},
         {[] { return std::make_unique<CSetVideoWallDlg>(); }, "1050", nullptr, "1 和 16"},
-        {[] { return std::make_unique<CSetIpAddrDlg>(); }, "1005", nullptr, "0 和 65535"},
+        {[] { return std::make_unique<CSetIpAddrDlg>(); }, "1005", nullptr, "0 和 255"}, // a blank address first
     };
     for (const auto& c : cases) {
         const auto dialog = c.make();

@@ -111,6 +111,9 @@ protected:
             ClickTold(dialog.OkButton());
             EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 65535 之间的整数。"));
             EXPECT_TRUE(dialog.isVisible());
+            Type(dialog.AddressCtrl()->Field(0), QString()); // a blank is no 0
+            ClickTold(dialog.OkButton());
+            EXPECT_EQ(dialog.focusWidget(), dialog.AddressCtrl()->Field(0));
             TypeAddress(dialog.AddressCtrl(), address);
             Type(dialog.PortEdit(), port);
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -162,7 +165,7 @@ TEST(AddressControl, TypedAndPastedAddressesLandWhole)
     } cases[] = {
         {"127.0.0.1", "", "127.0.0.1", 0},
         {"255255255.0", "", "255.255.255.0", 0}, // a third digit moves on
-        {"1.2\b\b\b9", "", "9.0.0.100", 0},      // Backspace at a start moves back
+        {"1.2\b\b\b9.3", "", "9.3.0.100", 0},    // Backspace at a start moves back
         {"300.1.2.3", "", "255.1.2.3", 1},       // above 255: held at 255, told when read
         {"\b.7", "", "7.168.0.100", 0},          // a dot in an empty number stays
         {"^", " 10.20.30.40\n", "10.20.30.40", 0},
@@ -363,6 +366,10 @@ TEST_F(LinkDialog, SetsMaskAndGatewayOnTheChosenNetworkPort)
 {
     Run(
         [&](CSetProcessorDlg& dialog) {
+            TypeAddress(dialog.GatewayCtrl(), QStringLiteral("127.0..1")); // a blank is no 0
+            ClickTold(dialog.SetGatewayButton());
+            EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
+            EXPECT_EQ(dialog.focusWidget(), dialog.GatewayCtrl()->Field(2));
             TypeAddress(dialog.MaskCtrl(), QStringLiteral("255.255.255.0"));
             ClickTold(dialog.SetMaskButton());
             EXPECT_EQ(LastTold(), QStringLiteral("设置设备子网掩码完毕!"));
@@ -402,6 +409,7 @@ TEST_F(LinkDialog, SetsMaskAndGatewayOnTheChosenNetworkPort)
             TypeAddress(dialog.MaskCtrl(), QStringLiteral("255.255.255.0"));
             ClickTold(dialog.SetMaskButton());
             EXPECT_EQ(LastTold(), QStringLiteral("设置设备子网掩码失败，请重启程序后，再次操作!"));
+            TypeAddress(dialog.GatewayCtrl(), QStringLiteral("127.0.0.1"));
             ClickTold(dialog.SetGatewayButton());
             EXPECT_EQ(LastTold(), QStringLiteral("设置设备网关失败，请重启程序后，再次操作!"));
             AnswerPassword();

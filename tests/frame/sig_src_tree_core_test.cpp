@@ -3,6 +3,7 @@
 // report means.
 #include <gtest/gtest.h>
 
+#include "core/events.h"
 #include "core/language_tr.h"
 #include "frame/sig_src_tree_core.h"
 #include "model/processor_link.h"
@@ -51,6 +52,8 @@ TEST(SigSrcTreeCore, NodeTextsShowStatusDeviceAndCurrentChild)
     EXPECT_EQ(ProcessorNodeText(*processor, LinkStatus::Disconnected), "8x8处理器(未连接)");
     EXPECT_EQ(ProcessorNodeText(*processor, LinkStatus::Connecting), "8x8处理器(正在连接)");
     EXPECT_EQ(ProcessorNodeText(*processor, LinkStatus::Connected), "8x8处理器(已经连接)");
+    EXPECT_EQ(StatusOfLinkState(CNetConnectEvent::kConnected), LinkStatus::Connecting); // up, not yet answered
+    EXPECT_EQ(StatusOfLinkState(CNetConnectEvent::kAnswered), LinkStatus::Connected);
     auto connection = processor->settings().GetConnection();
     connection.type = 2;
     connection.serialDevice = "/dev/pts/7";

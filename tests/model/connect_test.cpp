@@ -293,6 +293,25 @@ TEST(ProcessorConnect, SerialAutoDetectTakesTheFirstPortThatAnswers)
     CNetManager::get_instance().CloseAndRemove(id);
 }
 
+// Silent after taking the TCP connection it did not answer; else the line.
+TEST(ProcessorConnect, GivingUpTellsASilentDeviceFromABrokenLine)
+{
+    platform::ScaledClock clock(40);
+    platform::ScopedClock scoped(clock);
+    ProcessorSimulator simulator;
+    for (const bool answers : {false, true}) {
+        std::atomic<int> told{0}; // 2: did not answer
+        const ScopedHook box(SetLinkMessageBox, [&](auto& t) { told = 1 + (t.find("没有应答") != t.npos); });
+        auto processor = TcpProcessor(simulator.Port());
+        ASSERT_TRUE(processor->Connect());
+        if (answers && WaitFor([&] { return simulator.Connections() == 2; }, 5s)) // its own, the second
+            simulator.Push("OK\r\n");
+        ASSERT_TRUE(WaitFor([&] { return told != 0; }, 20s));
+        EXPECT_EQ(told, answers ? 1 : 2);
+        CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
+    }
+}
+
 TEST(ProcessorConnect, SerialAutoDetectWithoutAnAnswerFails)
 {
     platform::ScaledClock clock(4);

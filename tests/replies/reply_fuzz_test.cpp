@@ -142,5 +142,5 @@ TEST_F(ReplyTest, SurvivesRandomInputWhileTheModelIsRead)
 
     stop = true;
     reader.join();
-    EXPECT_GT(lines, 40000u);
+    EXPECT_GT(lines, 30000u); // less the lines with a number past 32 bits
 }

@@ -116,11 +116,19 @@ TEST_F(ReplyTest, SlotMessageDescribesBoardsByDescriptor)
     DrainEvents();
     EXPECT_FALSE(Reply("GP RSMG 1 2 2147483647 0"));
     EXPECT_FALSE(Reply("GP RSMG 5 4 97 0")); // CVBS port 96 would be id 600
+    for (const std::string line :
+         {"5GP RSMG -1 15 3 4", "6GP RSMG 10 0 2 0", "6GP RSMG 1 0 -5 0", "3GP RISMG 10 0",
+          "4BOARD READ_SLOT_MESSAGE 10 0", "8GP RSMG 2 15 -1 4", "8GP RSMG 2 2 4 256", "8GP RSMG 100 15 3 4"}) {
+        processor_->SetKind(line[0] - '0');
+        EXPECT_FALSE(Reply(line.substr(1))) << line; // counts outside 0 to 255, slots the model lacks
+    }
+    EXPECT_EQ(processor_->records().GetBoardCount(), 2u);
     EXPECT_EQ(SourceIds(*processor_), Range(100, 103));
     EXPECT_TRUE(DrainEvents().empty());
-    EXPECT_NE(DatedLog("TAVRIX").find("slot message: port count 2147483647 refused"), std::string::npos);
+    EXPECT_NE(DatedLog("TAVRIX").find("count out of range: GP RSMG 1 2 2147483647 0"), std::string::npos);
     EXPECT_TRUE(Reply("GP RSMG 5 4 96 0"));
     EXPECT_NE(processor_->GetSigSrc(599), nullptr);
+    EXPECT_TRUE(Reply("GP RSMG 99 15 3 255")); // the last slot, the most scalers
 }
 
 TEST_F(ReplyTest, Model6SlotMessageQueuesItsQueries)
