@@ -11,6 +11,7 @@
 #include "model/processor.h"
 #include "model/processor_records.h"
 #include "model/sig_src.h"
+#include "model/wall_limits.h"
 #include "replies/port_names.h"
 #include "replies/reply_numbers.h"
 #include "replies/reply_parsers.h"
@@ -111,6 +112,8 @@ bool ParseTvp5158CtrlReply(uint32_t channelId, const std::string& line)
 bool ParseBoardOutputResolutionReply(uint32_t channelId, const std::string& line)
 {
     const auto [width, height, rate100] = ReadReplyNumbers<3>(line, "BOARD GET_OUTPUT_RESOLUTION");
+    if (!ScreenSizeFits(width, height))
+        return RefuseReply("output larger than any screen", line);
     // Hundredths of a hertz, rounded half up: 5994 is 60 Hz, 2949 is 29.
     const auto hundredths = static_cast<uint32_t>(rate100);
     const uint32_t rate = hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0);
@@ -354,6 +357,10 @@ bool ParseGotReply(uint32_t channelId, const std::string& line)
     const auto [boardNumber, port, timing, unused1, unused2, width, height] = ReadReplyNumbers<7>(line, "GP GOT");
     (void)unused1;
     (void)unused2;
+    // A wall set up from a larger output would make a processor file that
+    // the next start refuses.
+    if (!ScreenSizeFits(width, height))
+        return RefuseReply("output larger than any screen", line);
     int32_t rate = 60;
     switch (timing) {
     case 8: rate = 30; break;

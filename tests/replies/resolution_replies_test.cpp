@@ -28,6 +28,13 @@ TEST_F(ReplyTest, OutputResolutionRepliesSetTheProcessor)
     EXPECT_TRUE(Reply("GP GOT 2147483647 0 14 0 0 1 1")); // ids past the range
     EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{0, 0, 50000}));
     EXPECT_FALSE(Reply("GP GOT 2 1 15 0 0 1920 1080", kUnowned));
+
+    // No output is larger than a screen can be: such a reply is damage.
+    EXPECT_TRUE(Reply("GP GOT 2 0 8 0 0 3840 3840"));
+    EXPECT_FALSE(Reply("GP GOT 2 0 8 0 0 3841 2160"));
+    EXPECT_FALSE(Reply("BOARD GET_OUTPUT_RESOLUTION 1920 3841 6000"));
+    EXPECT_EQ(left->GetResolution(), (Resolution{3840, 3840, 30}));
+    EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{3840, 3840, 30}));
 }
 
 TEST_F(ReplyTest, MultiViewTileResizesItsComposite)
