@@ -7,6 +7,7 @@
 #include "corlane/fstr.h"
 #include "model/board.h"
 #include "model/kinds.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_records.h"
 #include "model/sig_src.h"
@@ -246,14 +247,11 @@ bool ParseBoardSlotMessageReply(uint32_t channelId, const std::string& line)
     if (!processor)
         return false;
     const auto [slot, boardType] = ReadReplyNumbers<2>(line, "BOARD READ_SLOT_MESSAGE");
-    switch (processor->GetKind()) {
-    case 4:
-    case 7:
-    case 8:
-    case 9:
-    case 10: return ApplySlotBoard(*processor, slot, boardType);
-    default: return ApplySlotSources(*processor, slot, boardType);
+    switch (ModelRowOf(processor->GetKind()).boardSlotReplies) {
+    case BoardSlotReplies::kBoards: return ApplySlotBoard(*processor, slot, boardType);
+    case BoardSlotReplies::kSources: break;
     }
+    return ApplySlotSources(*processor, slot, boardType);
 }
 
 void CreateInputPortSource(uint32_t channelId, int32_t slot, int32_t inputType, int32_t port)
