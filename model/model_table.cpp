@@ -162,7 +162,8 @@ std::span<const ModelRow> ModelRows()
 
 const ModelRow* FindModelRow(int32_t code)
 {
-    const auto* row = std::find_if(std::begin(kRows), std::end(kRows), [&](const ModelRow& r) { return r.code == code; });
+    const auto* row =
+        std::find_if(std::begin(kRows), std::end(kRows), [&](const ModelRow& r) { return r.code == code; });
     return row == std::end(kRows) ? nullptr : row;
 }
 
