@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "core/config.h"
 #include "core/language_tr.h"
 #include "core/program_log.h"
 #include "startup/termination_signals.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/modal.h"
 #include "uikit/caption_style.h"
 #include "uikit/ui_resource_cache.h"
+#include "uikit/ui_sheet_ctrl.h"
 
 namespace {
 constexpr int kCaptionStyle = 3;
@@ -37,6 +39,9 @@ bool CTavrixApp::InitInstance()
     if (qel::CLanguageTr::get_instance().GetMode() == 0)
         ui::useChineseQtTexts();
     g_CaptionStyle = kCaptionStyle;
+    // The sheets draw their cross-hair unless the setting is exactly 1; it
+    // does not change while the program runs.
+    CUiSheetCtrl::SetHoverCrossShown(CQelConfig::get_instance().GetInt("MainFrm.AppType", 1) != 1);
     InitUiResourceCache();
 
     frame_ = std::make_unique<CMainFrame>([this] { OnFrameClose(); }, &bootstrap_.Instance());
