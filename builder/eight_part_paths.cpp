@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "builder/pro8part_sender.h"
-#include "model/kinds.h"
+#include "context/context.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_jobs.h"
 #include "model/processor_settings.h"
@@ -18,6 +19,11 @@ namespace {
 int32_t AlgorithmOf(const CQelProcessor& processor)
 {
     return processor.settings().GetAppOptions().algorithmId;
+}
+
+bool IsEightPart(const CQelProcessor& processor)
+{
+    return ModelRowOf(processor.GetKind()).family == ModelFamily::kEightPart;
 }
 
 } // namespace
@@ -59,7 +65,7 @@ std::vector<std::shared_ptr<_8PART_NS::tagFPGAWindowFailRect>> EightPartOverlay(
 {
     std::vector<std::shared_ptr<_8PART_NS::tagFPGAWindowFailRect>> out;
     const auto processor = SelectedProcessor();
-    if (!processor || !IsEightPartModel(processor->GetKind()))
+    if (!processor || !IsEightPart(*processor))
         return out;
     CPro8PartSender sender(AlgorithmOf(*processor));
     // The query reads the plan; the sender only keeps it as a pointer.
@@ -71,7 +77,7 @@ std::vector<std::shared_ptr<_8PART_NS::tagMonitorInvalidSegmentWindow>> EightPar
 {
     std::vector<std::shared_ptr<_8PART_NS::tagMonitorInvalidSegmentWindow>> out;
     const auto processor = SelectedProcessor();
-    if (!processor || !IsEightPartModel(processor->GetKind()))
+    if (!processor || !IsEightPart(*processor))
         return out;
     CPro8PartSender sender(const_cast<CQelPlan*>(&plan), AlgorithmOf(*processor));
     sender.CheckPlacementBySplit(out);

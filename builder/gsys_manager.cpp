@@ -1,21 +1,18 @@
 #include "builder/gsys_manager.h"
 
-#include "builder/model_table.h"
+#include "context/context.h"
+#include "model/model_table.h"
+#include "model/processor.h"
 
-#include <array>
-#include <iterator>
 #include <new>
 
 namespace _8PART_NS {
 
 namespace {
 
-using Row = C8PartGSysManager::Row;
-
 constexpr int32_t kSlotMode = 1;
-constexpr int32_t kGPerBoard = 4;
 
-// Width, height and maximum segments, shared by every row.
+// Width, height and maximum segments, the same for every G system.
 constexpr int32_t kGParameters[] = {1920, 2400, 5};
 
 CGSystem* MakeSegmentSystem(const int32_t* p)
@@ -32,38 +29,6 @@ void DeleteSystem(CGSystem* g)
 {
     delete g;
 }
-
-template <size_t N>
-constexpr std::array<Row, N> MakeRows(int32_t boards, int32_t perBoard, C8PartGSysManager::Factory factory)
-{
-    std::array<Row, N> rows{};
-    size_t i = 0;
-    for (int32_t board = 0; board < boards; ++board)
-        for (int32_t index = 0; index < perBoard; ++index)
-            rows[i++] = Row{board, index, factory, kGParameters, DeleteSystem};
-    if (i != N)
-        throw "row count does not match the table";
-    return rows;
-}
-
-constexpr auto kModel7Segments = MakeRows<4>(2, 2, MakeSegmentSystem);
-constexpr auto kModel8Segments = MakeRows<16>(4, kGPerBoard, MakeSegmentSystem);
-constexpr auto kModel10Segments = MakeRows<36>(9, kGPerBoard, MakeSegmentSystem);
-constexpr auto kModel7Slots = MakeRows<4>(2, 2, MakeSlotSystem);
-constexpr auto kModel8Slots = MakeRows<16>(4, kGPerBoard, MakeSlotSystem);
-constexpr auto kModel10Slots = MakeRows<36>(9, kGPerBoard, MakeSlotSystem);
-
-// Model 9 has no G systems.
-constexpr ModelTable<Row> kSegmentTables[] = {
-    {7, kModel7Segments.size(), kModel7Segments.data()},
-    {8, kModel8Segments.size(), kModel8Segments.data()},
-    {10, kModel10Segments.size(), kModel10Segments.data()},
-};
-constexpr ModelTable<Row> kSlotTables[] = {
-    {7, kModel7Slots.size(), kModel7Slots.data()},
-    {8, kModel8Slots.size(), kModel8Slots.data()},
-    {10, kModel10Slots.size(), kModel10Slots.data()},
-};
 
 bool PartTries(int32_t part, int32_t index)
 {
@@ -98,21 +63,24 @@ C8PartGSysManager::~C8PartGSysManager()
 
 void C8PartGSysManager::Build()
 {
-    const ModelTable<Row>* table = mode_ == kSlotMode ? SelectModelTable(kSlotTables, std::size(kSlotTables))
-                                                      : SelectModelTable(kSegmentTables, std::size(kSegmentTables));
-    if (!table)
+    const auto processor = SelectedProcessor();
+    if (!processor)
         return;
-    for (size_t i = 0; i < table->rowCount; ++i) {
-        const Row& row = table->rows[i];
-        CGSystem* g = row.factory(row.parameters);
-        if (!g)
-            continue;
-        try {
-            auto inserted = boards_[row.board].try_emplace(row.index, Element{g, row.deleter});
-            if (!inserted.second)
-                row.deleter(g); // the index is taken already
-        } catch (const std::bad_alloc&) {
-            row.deleter(g);
+    // The model's G systems on each of its parts' boards, boards ascending.
+    const ModelRow& model = ModelRowOf(processor->GetKind());
+    const Factory factory = mode_ == kSlotMode ? MakeSlotSystem : MakeSegmentSystem;
+    for (int32_t board = model.partBoards.first; board <= model.partBoards.last; ++board) {
+        for (int32_t index = 0; index < model.gSystemsPerPart; ++index) {
+            CGSystem* g = factory(kGParameters);
+            if (!g)
+                continue;
+            try {
+                auto inserted = boards_[board].try_emplace(index, Element{g, DeleteSystem});
+                if (!inserted.second)
+                    DeleteSystem(g); // the index is taken already
+            } catch (const std::bad_alloc&) {
+                DeleteSystem(g);
+            }
         }
     }
 }

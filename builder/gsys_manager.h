@@ -27,14 +27,6 @@ public:
     using Factory = CGSystem* (*)(const int32_t* parameters);
     using Deleter = void (*)(CGSystem*);
 
-    struct Row {
-        int32_t board;
-        int32_t index;
-        Factory factory;
-        const int32_t* parameters;
-        Deleter deleter;
-    };
-
     static C8PartGSysManager& Instance();
     static void Destroy();
 

@@ -15,7 +15,7 @@
 #include "builder/pro32x32_switch.h"
 #include "builder/source_signal.h"
 #include "corlane/fstr.h"
-#include "model/kinds.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
@@ -40,17 +40,12 @@ struct Placement {
     Size windowSize;
 };
 
-bool UnscaledOnly(int32_t kind)
-{
-    return kind == kModelOneScaler;
-}
-
 // Models 1 (one scaler) and 2 (the processor's source scalers, shared by
 // windows of one source at one size).
 std::vector<Placement> PlaceOwnText(const CQelPlan& plan, const CQelProcessor& processor)
 {
     std::vector<Placement> records;
-    const bool oneScaler = UnscaledOnly(processor.GetKind());
+    const bool oneScaler = ModelRowOf(processor.GetKind()).oneScaler;
     const int32_t scalerCount = oneScaler ? 1 : processor.settings().GetSourceScaler();
     int32_t nextScaler = 0;
     const Rect wall = plan.GetPixelRect();
@@ -198,40 +193,41 @@ bool ApplyPlan(CQelPlan& plan, int32_t mode, IProgress* receiver)
     if (!processor)
         return false;
     const int32_t kind = processor->GetKind();
-    if (IsEightPartModel(kind))
+    const ModelFamily family = ModelRowOf(kind).family;
+    if (family == ModelFamily::kEightPart)
         return Apply8PartPlan(plan, *processor, mode, receiver);
     if (plan.GetType() == kPlanSwitch) {
-        switch (kind) {
-        case kModel16x16: {
+        switch (family) {
+        case ModelFamily::kGrid16x16: {
             CPro16x16SwitchSender sender(&plan);
             return sender.Send();
         }
-        case kModel32x32: {
+        case ModelFamily::kGrid32x32: {
             CPro32x32SwitchSender sender(&plan);
             return sender.Send();
         }
         default: return false;
         }
     }
-    switch (kind) {
-    case kModelOneScaler:
+    switch (family) {
+    case ModelFamily::kOneScaler:
         return ReportRefused(
             QueueText(*processor, Model1Text(PlaceOwnText(plan, *processor), processor->GetOutputResolution())), kind);
-    case kModelSourceScalers:
+    case ModelFamily::kSourceScalers:
         return ReportRefused(
             QueueText(*processor, Model2Text(PlaceOwnText(plan, *processor), processor->GetOutputResolution())), kind);
-    case kModel16x16: {
+    case ModelFamily::kGrid16x16: {
         CPro16x16Builder builder(&plan);
         builder.Build();
         return builder.Send();
     }
-    case kModel32x32: {
+    case ModelFamily::kGrid32x32: {
         CPro32x32Builder builder(&plan);
         builder.Build();
         return builder.Send();
     }
-    case kModelLed: return ApplyLedPlan(plan);
-    case kModel16Part: return Apply16PartPlan(plan, *processor);
+    case ModelFamily::kLed: return ApplyLedPlan(plan);
+    case ModelFamily::kSixteenPart: return Apply16PartPlan(plan, *processor);
     default: return false;
     }
 }
@@ -241,14 +237,10 @@ void PlaceWindows(CQelPlan& plan)
     const auto processor = SelectedProcessor();
     if (!processor)
         return;
-    const int32_t kind = processor->GetKind();
-    if (IsEightPartModel(kind)) {
-        Check8PartPlan(plan, *processor);
-        return;
-    }
-    switch (kind) {
-    case kModelOneScaler:
-    case kModelSourceScalers:
+    switch (ModelRowOf(processor->GetKind()).family) {
+    case ModelFamily::kEightPart: Check8PartPlan(plan, *processor); break;
+    case ModelFamily::kOneScaler:
+    case ModelFamily::kSourceScalers:
         for (const auto& r : PlaceOwnText(plan, *processor)) {
             if (r.scaler < 0)
                 continue;
@@ -256,15 +248,15 @@ void PlaceWindows(CQelPlan& plan)
                 w->resourceOk = true;
         }
         break;
-    case kModel16x16: {
+    case ModelFamily::kGrid16x16: {
         CPro16x16Builder builder(&plan);
         builder.Build();
         MarkRealized(plan, builder);
         break;
     }
-    case kModelLed: CheckLedPlan(plan); break;
-    case kModel16Part: Check16PartPlan(plan); break;
-    case kModel32x32: {
+    case ModelFamily::kLed: CheckLedPlan(plan); break;
+    case ModelFamily::kSixteenPart: Check16PartPlan(plan); break;
+    case ModelFamily::kGrid32x32: {
         CPro32x32Builder builder(&plan);
         builder.Build();
         MarkRealized(plan, builder);
@@ -280,19 +272,18 @@ bool SaveToProcessor(CQelPlan& plan, int32_t slot, IProgress* receiver)
     if (!processor)
         return false;
     const int32_t kind = processor->GetKind();
-    if (IsEightPartModel(kind))
-        return Save8PartPlan(plan, *processor, slot, receiver);
-    switch (kind) {
-    case kModelSourceScalers: {
+    switch (ModelRowOf(kind).family) {
+    case ModelFamily::kEightPart: return Save8PartPlan(plan, *processor, slot, receiver);
+    case ModelFamily::kSourceScalers: {
         int32_t refused = QueueText(*processor, fstr_format("INPUT_FPGA SET_KEY_MODE %d\r\n", slot));
         refused += QueueText(*processor, Model2Text(PlaceOwnText(plan, *processor), processor->GetOutputResolution()));
         refused += QueueText(*processor, "INPUT_FPGA SET_KEY_MODE 0\r\n");
         return ReportRefused(refused, kind);
     }
-    case kModelLed: return SaveLedPlan(plan, *processor, slot);
-    case kModel16Part: return Save16PartPlan(plan, *processor, slot);
+    case ModelFamily::kLed: return SaveLedPlan(plan, *processor, slot);
+    case ModelFamily::kSixteenPart: return Save16PartPlan(plan, *processor, slot);
     default:
-        // Model 1 has no preset store; 3 and 5 store no plans.
+        // Only the models whose row says storesPlans keep plans.
         return false;
     }
 }

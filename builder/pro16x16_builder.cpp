@@ -20,14 +20,6 @@ constexpr char kSeparator[] = "-----------------------------------\r\n";
 
 } // namespace
 
-std::shared_ptr<CQelProcessor> SelectedProcessor()
-{
-    const int id = CQelContext::GetSelProcessorId();
-    if (id < 0)
-        return nullptr;
-    return CQelContext::GetProMan()->FindById(static_cast<uint32_t>(id));
-}
-
 void MarkRealized(const CQelPlan& plan, const CPro16x16Builder& builder)
 {
     for (const auto& w : plan.GetWindows())

@@ -261,7 +261,5 @@ private:
 // paced command. False when the queue refused the line; an empty line is
 // not queued.
 bool QueueBuilderLine(CQelProcessor& processor, const std::string& line);
-// The selected processor of the context; empty when none.
-std::shared_ptr<CQelProcessor> SelectedProcessor();
 // Sets each plan window's resource flag from what the built builder placed.
 void MarkRealized(const CQelPlan& plan, const CPro16x16Builder& builder);

@@ -31,11 +31,6 @@ constexpr const char* kCrosspointUpdate = "K40750 UPDATA 0\r\n";
 // Wakes a serial line before the list; sent as one byte without a line end.
 constexpr const char* kSerialWake = "\x01";
 
-bool HasBackplane(int32_t kind)
-{
-    return kind == 8 || kind == 10;
-}
-
 void Append(std::vector<std::string>& lines, std::vector<std::string>&& more)
 {
     lines.insert(lines.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
@@ -85,7 +80,7 @@ int CPro8PartSender::BuildCommands(std::vector<std::string>& lines)
     CollectWindows();
     CollectWatchCells();
     AddMonitors();
-    if (processor_ && processor_->GetKind() == 9) {
+    if (Path() == OutputPath::kInputSide) {
         SplitPlanWindows();
         SplitWatchCells();
         InputOnlyCommandPass(lines);
@@ -142,11 +137,9 @@ void CPro8PartSender::CommandPass(std::vector<std::string>& lines)
     lines.clear();
     if (!processor_)
         return;
-    const int32_t kind = processor_->GetKind();
     if (g_NetType != 1 && processor_->settings().GetConnection().type == kSerialConnection)
         lines.push_back(kSerialWake);
-    // Models 8 and 10 route through the backplane; model 7 has none.
-    const bool backplane = HasBackplane(kind);
+    const bool backplane = Path() == OutputPath::kBackplane;
     using Lines = std::vector<std::string>;
     const std::pair<std::function<void(Lines&)>, bool> passes[] = {
         {[this](Lines& l) { InputScalerSetupCommands(l); }, true},

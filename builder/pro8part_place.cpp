@@ -4,7 +4,6 @@
 #include "builder/pro8part_sender.h"
 
 #include "builder/source_signal.h"
-#include "model/kinds.h"
 #include "model/processor.h"
 #include "model/processor_records.h"
 #include "model/processor_settings.h"
@@ -20,11 +19,6 @@ constexpr int32_t kMaxPieceWidth = 1920;
 constexpr int32_t kMaxPieceHeightSlots = 1080; // mode 1
 constexpr int32_t kMaxPieceHeight = 2160;
 constexpr int32_t kSlotMode = 1;
-
-bool IsPlacedModel(int32_t kind)
-{
-    return kind == kModel8PartTwo || kind == kModel8PartFour || kind == kModel8PartNine;
-}
 
 // The source the window shows; a record without one falls back to the plan
 // window's source id.
@@ -252,7 +246,7 @@ int CPro8PartSender::CheckPlacement(CQelPlan* plan, std::vector<FailRectPtr>& ou
     CollectWindows();
     AddMonitors();
     out.clear();
-    if (processor_ && IsPlacedModel(processor_->GetKind())) {
+    if (const OutputPath path = Path(); path == OutputPath::kDirect || path == OutputPath::kBackplane) {
         PlaceAllWindows();
         out.insert(out.end(), placements_.begin(), placements_.end());
         fpgaWindows_.clear();

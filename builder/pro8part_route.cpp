@@ -121,7 +121,7 @@ int CPro8PartSender::RouteToOutputs(int outScale, const FpgaWindowPtr& r, const 
     const tagWindowRecord& w = *record;
     const auto pieces = w.fixedOutput == 0 ? CutByOutputs(w) : CutFixedOutput(w);
     auto& resources = C8PartResourceAllocer::Instance();
-    const int32_t kind = processor_ ? processor_->GetKind() : 0;
+    const bool direct = Path() == OutputPath::kDirect;
     std::vector<FailRectPtr> heldBack;
     for (const auto& piece : pieces) {
         if (FindOBIP(*r, piece->board))
@@ -131,7 +131,7 @@ int CPro8PartSender::RouteToOutputs(int outScale, const FpgaWindowPtr& r, const 
             port = fpgaWindows_.FindPortTakeover(r->gArea->board, r->gArea->index, piece->board);
         if (port)
             ++port->useCount;
-        else if (kind == 7)
+        else if (direct)
             port = resources.ReserveFor(uint32_t(r->board), uint32_t(r->gArea ? r->gArea->index : -1),
                                         uint32_t(piece->board));
         else

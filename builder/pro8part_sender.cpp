@@ -5,7 +5,6 @@
 #include "builder/gsys_manager.h"
 #include "builder/resource_allocer.h"
 #include "builder/source_signal.h"
-#include "model/kinds.h"
 #include "model/processor.h"
 #include "model/sig_src.h"
 #include "plan/plan.h"
@@ -37,12 +36,13 @@ void CPro8PartSender::CollectBoards()
     CPro8x8Sender::CollectBoards();
     const int32_t kind = processor_ ? processor_->GetKind() : 0;
     cellsPerPart_ = 4;
-    switch (kind) {
-    case kModel8PartTwo: partCount_ = 2; break;
-    case kModel8PartFour: partCount_ = 4; break;
-    case kModel8PartNine: partCount_ = 9; break;
-    default: partCount_ = 1; break;
-    }
+    // A model without parts of its own counts as one part.
+    partCount_ = std::max(ModelRowOf(kind).partBoards.Count(), 1);
+}
+
+OutputPath CPro8PartSender::Path() const
+{
+    return processor_ ? ModelRowOf(processor_->GetKind()).outputPath : OutputPath::kNone;
 }
 
 void CPro8PartSender::CollectWindows()

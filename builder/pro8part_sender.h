@@ -10,6 +10,7 @@
 #include "builder/led_fwindow.h"
 #include "builder/pro8x8_sender.h"
 #include "builder/rect_index.h"
+#include "model/model_table.h"
 #include "plan/eight_part_overlay.h"
 
 class IProgress;
@@ -117,6 +118,8 @@ public:
 
 private:
     void ResetResources();
+    // The processor's row's output path; kNone without a processor.
+    OutputPath Path() const;
     // `windows` indexes the window records' rectangles.
     void SplitOutput(tagMonitorInvalidSegmentWindow& result, const RectIndex& windows) const;
     void AddFailure(const ::Rect& rect, int32_t code);

@@ -1,10 +1,8 @@
 #include "builder/resource_allocer.h"
 
-#include "builder/model_table.h"
-
-#include <array>
-#include <initializer_list>
-#include <iterator>
+#include "context/context.h"
+#include "model/model_table.h"
+#include "model/processor.h"
 
 namespace _8PART_NS {
 
@@ -13,43 +11,6 @@ namespace {
 using Entry = C8PartResourceAllocer::Entry;
 
 constexpr int32_t kResourcesPerBoard = 4;
-
-struct Boards {
-    int32_t first, last;
-};
-
-// Every scaler row first, boards ascending, then every port row; index 0..3
-// on each board.
-template <size_t N>
-constexpr std::array<Entry, N> MakeRows(std::initializer_list<Boards> scalerBoards,
-                                        std::initializer_list<Boards> portBoards)
-{
-    std::array<Entry, N> rows{};
-    size_t i = 0;
-    auto add = [&](std::initializer_list<Boards> boards, int32_t kind) {
-        for (const Boards& range : boards)
-            for (int32_t board = range.first; board <= range.last; ++board)
-                for (int32_t index = 0; index < kResourcesPerBoard; ++index)
-                    rows[i++] = Entry{1, board, kind, 1, index};
-    };
-    add(scalerBoards, C8PartResourceAllocer::kKindScaler);
-    add(portBoards, C8PartResourceAllocer::kKindPort);
-    if (i != N)
-        throw "row count does not match the table";
-    return rows;
-}
-
-constexpr auto kModel7Rows = MakeRows<24>({{0, 3}}, {{2, 3}});
-constexpr auto kModel8Rows = MakeRows<48>({{0, 3}, {9, 12}}, {{9, 12}});
-constexpr auto kModel9Rows = MakeRows<4>({{0, 0}}, {});
-constexpr auto kModel10Rows = MakeRows<108>({{0, 17}}, {{9, 17}});
-
-constexpr ModelTable<Entry> kResourceTables[] = {
-    {7, kModel7Rows.size(), kModel7Rows.data()},
-    {8, kModel8Rows.size(), kModel8Rows.data()},
-    {9, kModel9Rows.size(), kModel9Rows.data()},
-    {10, kModel10Rows.size(), kModel10Rows.data()},
-};
 
 } // namespace
 
@@ -84,11 +45,20 @@ void C8PartResourceAllocer::Init()
             for (uint32_t c = 2; c <= 3; ++c)
                 lookup_.try_emplace({a, b, c}, Lookup{a, b, c, int32_t(2 * a + b)});
 
-    const ModelTable<Entry>* rows = SelectModelTable(kResourceTables, std::size(kResourceTables));
-    if (!rows)
+    const auto processor = SelectedProcessor();
+    if (!processor)
         return;
-    for (size_t i = 0; i < rows->rowCount; ++i)
-        Insert(rows->rows[i]);
+    // Four scalers on every input and output board, boards ascending, then
+    // four backplane ports on every output board.
+    const ModelRow& model = ModelRowOf(processor->GetKind());
+    const auto add = [this](BoardRange boards, int32_t kind) {
+        for (int32_t board = boards.first; board <= boards.last; ++board)
+            for (int32_t index = 0; index < kResourcesPerBoard; ++index)
+                Insert(Entry{1, board, kind, 1, index});
+    };
+    add(model.partBoards, kKindScaler);
+    add(model.outputBoards, kKindScaler);
+    add(model.outputBoards, kKindPort);
 }
 
 C8PartResourceAllocer::Key C8PartResourceAllocer::KeyOf(const Entry& e)

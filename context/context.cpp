@@ -149,3 +149,11 @@ void CQelContext::Destroy()
     context->log.reset();
     delete context;
 }
+
+std::shared_ptr<CQelProcessor> SelectedProcessor()
+{
+    const int id = CQelContext::GetSelProcessorId();
+    if (id < 0)
+        return nullptr;
+    return CQelContext::GetProMan()->FindById(static_cast<uint32_t>(id));
+}

@@ -3,6 +3,7 @@
 #include <memory>
 
 class CQelLog;
+class CQelProcessor;
 class CQelProMan;
 class CQelPlanMan;
 class CQelCyclePlanMan;
@@ -46,3 +47,7 @@ public:
 private:
     static _impl& Instance();
 };
+
+// The processor the operator selected; null when none is, or the selected
+// id names none.
+std::shared_ptr<CQelProcessor> SelectedProcessor();

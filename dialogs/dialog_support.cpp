@@ -3,17 +3,13 @@
 #include "context/context.h"
 #include "core/language_tr.h"
 #include "dialogs/field_check.h"
-#include "model/processor_manager.h"
 #include "platform/ui/modal.h"
 
 #include <QLineEdit>
 
 std::shared_ptr<CQelProcessor> CurrentProcessor()
 {
-    const int id = CQelContext::GetSelProcessorId();
-    if (id < 0)
-        return nullptr;
-    return CQelContext::GetProMan()->FindById(uint32_t(id));
+    return SelectedProcessor();
 }
 
 namespace {

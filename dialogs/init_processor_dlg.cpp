@@ -3,6 +3,7 @@
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialog_texts.h"
 #include "dialogs/key_layouts.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "platform/ui/modal.h"
 
@@ -46,7 +47,7 @@ CInitProcessorDlg::CInitProcessorDlg(std::shared_ptr<CQelProcessor> processor, Q
 
 void CInitProcessorDlg::OnInitDialog()
 {
-    if (!processor_ || processor_->GetKind() != kKeyLayoutKind) {
+    if (!processor_ || !ModelRowOf(processor_->GetKind()).keyLayouts) {
         label_->setText(Tr(kNothingToDo));
         return;
     }

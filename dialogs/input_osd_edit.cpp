@@ -8,6 +8,7 @@
 
 #include "corlane/fstr.h"
 #include "model/input_osd.h"
+#include "model/model_table.h"
 #include "model/sig_src.h"
 
 using qz::vok::fstr_format;
@@ -16,13 +17,8 @@ namespace inputosd {
 
 std::pair<int, int> TitleSize(int32_t model)
 {
-    switch (model) {
-    case 7: return {8, 8};
-    case 8: return {16, 16};
-    case 9: return {4, 4};
-    case 10: return {36, 16};
-    default: return {250, 250};
-    }
+    const ModelRow& row = ModelRowOf(model);
+    return {row.osdTitleAcross, row.osdTitleDown};
 }
 
 std::string SlotLabel(int input, int item)

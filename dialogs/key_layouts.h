@@ -1,7 +1,7 @@
 #pragma once
-// The shortcut-key layouts a kind-2 processor keeps on its input board:
-// the 13 keys, the windows of each layout and the command text that
-// programs one key. Free of any window.
+// The shortcut-key layouts a processor keeps on its input board when its
+// model row says keyLayouts: the 13 keys, the windows of each layout and
+// the command text that programs one key. Free of any window.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,7 +10,6 @@
 class CQelProcessor;
 
 inline constexpr int kKeyLayoutCount = 13;
-inline constexpr int kKeyLayoutKind = 2;
 
 // One window of a key layout: its rectangle in output pixels (right and
 // bottom excluded) and the size its input is scaled to.

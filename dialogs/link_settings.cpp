@@ -3,6 +3,7 @@
 #include "core/delay.h"
 #include "comm/sport_operator.h"
 #include "corlane/fstr.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_settings.h"
 
@@ -32,7 +33,7 @@ LinkSettings LinkSettingsOf(const CQelProcessor& processor)
     settings.serialDevice = connection.serialDevice;
     settings.baudRate = connection.serialRate;
     settings.autoDetect = connection.serialAutoDetect;
-    if (processor.GetKind() == kTwoNetworkPortKind)
+    if (ModelRowOf(processor.GetKind()).networkPorts == 2)
         settings.networkPort = std::atoi(connection.tcpType.c_str()) == 1 ? 1 : 0;
     return settings;
 }
@@ -60,7 +61,7 @@ void ApplyLinkSettings(CQelProcessor& processor, const LinkSettings& settings)
     connection.tcpAddress = settings.tcpAddress;
     connection.tcpPort = settings.tcpPort;
     connection.serialDevice = settings.serialDevice;
-    if (processor.GetKind() == kTwoNetworkPortKind)
+    if (ModelRowOf(processor.GetKind()).networkPorts == 2)
         connection.tcpType = fstr_format("%d", settings.networkPort);
     const bool rateChanged = connection.serialRate != settings.baudRate;
     connection.serialRate = settings.baudRate;

@@ -13,15 +13,13 @@
 class CQelProcessor;
 
 inline constexpr std::array<int, 4> kBaudRates{2400, 9600, 19200, 115200};
-// The processor kind with two network ports to choose from.
-inline constexpr int32_t kTwoNetworkPortKind = 10;
 
 struct LinkSettings {
     std::string tcpAddress;
     std::string tcpPort;
     std::string serialDevice; // empty when no port was chosen
     int baudRate = 115200;
-    int networkPort = 0; // 0 or 1, kind 10 only
+    int networkPort = 0; // 0 or 1, on a model with two network ports only
     int autoDetect = 0;
     friend bool operator==(const LinkSettings&, const LinkSettings&) = default;
 };

@@ -6,6 +6,7 @@
 #include "dialogs/field_check.h"
 #include "dialogs/link_settings.h"
 #include "dialogs/resolution_list.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_jobs.h"
 #include "model/processor_records.h"
@@ -72,7 +73,7 @@ void StoreOutputResolution(CQelProcessor& processor, const OutputResolutionChoic
         const Resolution r = processor.records().GetResolutionById(choice.id);
         processor.SetOutputResolution(r.width, r.height, r.rate);
     }
-    if (processor.GetKind() == outres::kSplitterKind) {
+    if (ModelRowOf(processor.GetKind()).sideBySide) {
         if (const auto first = processor.GetSigOut(outres::kFirstOutputId)) {
             first->SetResolution(choice.first);
             processor.SetOutputResolution(choice.first.width, choice.first.height, choice.first.rate);

@@ -12,8 +12,7 @@
 class CQelProcessor;
 
 namespace outres {
-// The picture splitter: one resolution for each of its two outputs.
-inline constexpr int32_t kSplitterKind = 6;
+// The side-by-side wall's two outputs, one resolution each.
 inline constexpr uint32_t kFirstOutputId = 1400;
 inline constexpr uint32_t kSecondOutputId = 1401;
 inline constexpr int32_t kCustomRate = 60;

@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/resolution_list.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_records.h"
 #include "platform/ui/modal.h"
@@ -78,7 +79,7 @@ void CSetOutResolutionDlg::OnInitDialog()
     if (!processor)
         return;
     const auto list = processor->records().GetResolutionList();
-    const bool splitter = processor->GetKind() == outres::kSplitterKind;
+    const bool splitter = ModelRowOf(processor->GetKind()).sideBySide;
     for (const auto& entry : list) {
         first_->addItem(QString::fromStdString(entry.friendName), entry.id);
         if (splitter)

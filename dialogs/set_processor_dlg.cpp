@@ -7,6 +7,7 @@
 #include "dialogs/ip_address_ctrl.h"
 #include "dialogs/password_check.h"
 #include "dialogs/password_dlg.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_jobs.h"
 #include "model/processor_settings.h"
@@ -273,7 +274,7 @@ void CSetProcessorDlg::OnInitDialog()
     readPortValue_ = 0;
     readPort_->setText(QStringLiteral("0"));
 
-    const bool twoPorts = processor_ && processor_->GetKind() == kTwoNetworkPortKind;
+    const bool twoPorts = processor_ && ModelRowOf(processor_->GetKind()).networkPorts == 2;
     if (!twoPorts)
         settings.networkPort = 0;
     networkPort_->setCurrentIndex(settings.networkPort == 1 ? 1 : 0);

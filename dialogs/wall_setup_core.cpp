@@ -1,6 +1,7 @@
 #include "dialogs/wall_setup_core.h"
 
 #include "core/language_tr.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 
 #include <algorithm>
@@ -56,18 +57,12 @@ std::optional<QString> MarginProblem(const Rect& margins)
 
 bool IsLedWallKind(int32_t kind)
 {
-    return CQelProcessor::HasCellSizes(kind);
+    return ModelRowOf(kind).ledKind;
 }
 
 const char* LedModeName(int32_t kind)
 {
-    switch (kind) {
-    case 7: return "8x8";
-    case 8: return "16x16";
-    case 9: return "LED4x4";
-    case 10: return "36x36";
-    default: return "n/a";
-    }
+    return ModelRowOf(kind).modeName;
 }
 
 QString LedWallInfoText(const Resolution& output, size_t outputCount, int32_t kind)

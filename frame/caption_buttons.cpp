@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/model_table.h"
+
 namespace {
 
 enum When { kAlways, kWallType, kWallMore, kWallMoreOrSwitch, kSwitchType };
@@ -37,14 +39,12 @@ constexpr Row kRows[] = {
     {29, "通道切换", "ctl_processor_conversion.png", kSwitchType},
 };
 
-// The processor kind whose wall is set up without the caption's button.
-constexpr int kKindWithoutWallSetup = 6;
-
 bool Shown(const Row& row, const CaptionButtonContext& c)
 {
     const bool wall = c.appType == 1;
     const bool more = c.hasProcessor && c.moreOn;
-    if (row.id == captionbtn::kWallSetup && c.hasProcessor && c.kind == kKindWithoutWallSetup)
+    // The side-by-side wall is set up without the caption's button.
+    if (row.id == captionbtn::kWallSetup && c.hasProcessor && ModelRowOf(c.kind).sideBySide)
         return false;
     if (row.id == captionbtn::kZoomCanvas && c.obm == 1)
         return false;

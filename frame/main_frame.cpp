@@ -161,8 +161,7 @@ int CMainFrame::GetAppType()
 
 std::shared_ptr<CQelProcessor> CMainFrame::CurrentProcessor()
 {
-    const int id = CQelContext::GetSelProcessorId();
-    return id < 0 ? nullptr : CQelContext::GetProMan()->FindById(uint32_t(id));
+    return SelectedProcessor();
 }
 
 bool CMainFrame::OnCreate()

@@ -4,7 +4,7 @@
 #include "core/events.h"
 #include "corlane/fstr.h"
 #include "dialogs/dialog_support.h"
-#include "model/kinds.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_records.h"
 #include "model/processor_requests.h"
@@ -34,17 +34,6 @@ QString StatusText(LinkStatus status)
     case LinkStatus::UnknownModel: return Tr("型号未知");
     default: return Tr("未连接");
     }
-}
-
-bool IsLedFamily(int32_t kind)
-{
-    return kind == kModelLed || IsEightPartModel(kind);
-}
-
-// The wall set-up item: models whose wall the editor lays out.
-bool HasWallSetup(int32_t kind)
-{
-    return kind == kModel16x16 || kind == kModel32x32 || IsLedFamily(kind);
 }
 
 void Add(ui::MenuSpec& menu, int id, const char* caption)
@@ -111,7 +100,7 @@ std::optional<QString> InputNodeText(const CQelProcessor& processor, uint32_t so
 std::optional<QString> UnknownModelMessage(const CQelProcessor& processor)
 {
     const std::string reply = processor.settings().GetTypeReplyText();
-    if (IsKnownModel(processor.GetKind()) || !reply.starts_with("GP TYPE"))
+    if (FindModelRow(processor.GetKind()) || !reply.starts_with("GP TYPE"))
         return std::nullopt;
     return Tr(kUnknownModel)
         .arg(QString::fromStdString(reply).trimmed(), QString::fromStdString(CQelProcessor::ProFilePath()));
@@ -119,17 +108,17 @@ std::optional<QString> UnknownModelMessage(const CQelProcessor& processor)
 
 bool ModelHasReset(int32_t kind)
 {
-    return IsLedFamily(kind);
+    return ModelRowOf(kind).ledKind;
 }
 
 ui::MenuSpec ProcessorMenu(const CQelProcessor& processor, int appType)
 {
     using namespace sigsrcmenu;
-    const int32_t kind = processor.GetKind();
+    const ModelRow& model = ModelRowOf(processor.GetKind());
     ui::MenuSpec menu;
     if (processor.IsConnected()) {
         Add(menu, kDisconnect, "断开连接");
-        if (kind == kModelSourceScalers)
+        if (model.keyLayouts)
             Add(menu, kInitialise, "初始化处理器");
     } else {
         Add(menu, kTcpConnect, "Tcp连接");
@@ -137,11 +126,11 @@ ui::MenuSpec ProcessorMenu(const CQelProcessor& processor, int appType)
     }
     AddSeparator(menu);
     Add(menu, kSettings, "设置");
-    if ((appType & 1) && HasWallSetup(kind)) {
+    if ((appType & 1) && model.wallSetup) {
         AddSeparator(menu);
         Add(menu, kWallSetup, "设置屏幕墙");
     }
-    if (IsLedFamily(kind)) {
+    if (model.ledKind) {
         AddSeparator(menu);
         Add(menu, kTestOutput, "测试输出端口");
         AddSeparator(menu);
@@ -160,7 +149,8 @@ ui::MenuSpec InputMenu(const CQelProcessor& processor, const CQelSigSrc& source,
     Add(menu, kRename, "重命名");
     if (source.GetEdid() != kNoId && processor.IsConnected())
         Add(menu, kEdid, "设置EDID");
-    if (IsLedFamily(processor.GetKind()) && (appType & 1) && processor.settings().GetObm() != kObmHidesInputParameters)
+    if (ModelRowOf(processor.GetKind()).ledKind && (appType & 1) &&
+        processor.settings().GetObm() != kObmHidesInputParameters)
         Add(menu, kInputParameters, "设置输入信号源参数");
     return menu;
 }
@@ -190,10 +180,9 @@ std::optional<size_t> InsertAfter(const std::vector<int32_t>& siblingIds, int32_
 void QueueTypeFollowUp(CQelProcessor& processor)
 {
     const uint32_t resolutionId = processor.records().GetOutputResolutionId();
-    const int32_t kind = processor.GetKind();
     // The side-by-side model names its outputs where the link's own slot
     // discovery takes the first two it holds.
-    if (kind == kModel16Part) {
+    if (ModelRowOf(processor.GetKind()).sideBySide) {
         if (resolutionId != kNoId && processor.records().HasResolutionId(resolutionId))
             QueueSideOutputTiming(processor);
         return;

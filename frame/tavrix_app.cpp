@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "core/config.h"
 #include "core/language_tr.h"
 #include "core/program_log.h"
 #include "startup/termination_signals.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/modal.h"
 #include "uikit/caption_style.h"
 #include "uikit/ui_resource_cache.h"
+#include "uikit/ui_sheet_ctrl.h"
 
 namespace {
 constexpr int kCaptionStyle = 3;
@@ -50,6 +52,9 @@ bool CTavrixApp::InitInstance()
     else
         ui::useEnglishQtTexts();
     g_CaptionStyle = kCaptionStyle;
+    // The sheets draw their cross-hair unless the setting is exactly 1; it
+    // does not change while the program runs.
+    CUiSheetCtrl::SetHoverCrossShown(CQelConfig::get_instance().GetInt("MainFrm.AppType", 1) != 1);
     InitUiResourceCache();
 
     frame_ = std::make_unique<CMainFrame>([this] { OnFrameClose(); }, &bootstrap_.Instance());

@@ -9,6 +9,7 @@
 #include "corlane/file_store.h"
 #include "model/input_osd_file.h"
 #include "model/model_log.h"
+#include "model/model_table.h"
 #include "model/model_types.h"
 
 namespace {
@@ -39,17 +40,6 @@ CQelProcessor::CInputOSD::CInputOSD(CQelProcessor& owner) : owner_(owner) {}
 
 CQelProcessor::CInputOSD::~CInputOSD() = default;
 
-int32_t CQelProcessor::CInputOSD::BoardCountOfModel(int32_t model)
-{
-    switch (model) {
-    case 7: return 2;
-    case 8: return 4;
-    case 9: return 1;
-    case 10: return 9;
-    default: return 2;
-    }
-}
-
 std::string CQelProcessor::CInputOSD::FilePath()
 {
     return qz::vok::path::GetHardwarePath() + "/" + kFileName;
@@ -57,7 +47,7 @@ std::string CQelProcessor::CInputOSD::FilePath()
 
 int CQelProcessor::CInputOSD::Load()
 {
-    const int32_t boardCount = BoardCountOfModel(owner_.GetKind());
+    const int32_t boardCount = ModelRowOf(owner_.GetKind()).inputOsdBoards;
 
     std::vector<tagOSD_DATA_EX2_S> records;
     {

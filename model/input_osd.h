@@ -51,8 +51,6 @@ public:
     // The encoded item for the device; the encoding yields nothing yet.
     std::vector<uint8_t> GetItemPayload(int32_t board, int32_t item) const;
 
-    // Input boards per processor kind.
-    static int32_t BoardCountOfModel(int32_t model);
     static std::string FilePath();
 
 private:

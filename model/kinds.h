@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // The processor models, by the code the processor file and the links carry
-// (CQelProcessor::GetKind). Codes outside these are kept and shown, but no
-// builder serves them.
+// (CQelProcessor::GetKind); what each one is and does is its row in
+// model/model_table.h.
 enum ProcessorModel : int32_t {
     kModelOneScaler = 1,     // one scaler for the whole wall, own command text
     kModelSourceScalers = 2, // the sources' scalers, own command text
@@ -17,28 +17,6 @@ enum ProcessorModel : int32_t {
     kModel8PartOne = 9,
     kModel8PartNine = 10,
 };
-
-// Whether the program serves the model: builders, discovery and status.
-constexpr bool IsKnownModel(int32_t kind)
-{
-    return kind >= kModelOneScaler && kind <= kModel8PartNine;
-}
-
-// Models 7 to 10: the 8-part sender serves them, their walls are sized by
-// row heights and column widths, and they share the board commands.
-constexpr bool IsEightPartModel(int32_t kind)
-{
-    return kind >= kModel8PartTwo && kind <= kModel8PartNine;
-}
-
-// The highest slot a board of the model can sit in. A board's id is its
-// slot, an output board's the slot plus 10 (models 3 and 6; model 4 puts
-// every output on board 10) or plus 100, and a port's id its board's times
-// 100 plus the port: a higher slot would take the ids of another board.
-constexpr int32_t LastSlotOfModel(int32_t kind)
-{
-    return kind == kModel16x16 || kind == kModelLed || kind == kModel16Part ? 9 : 99;
-}
 
 // Source kinds (CQelSigSrc::GetType), as the slot and resolution replies
 // report them.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/input_osd.h"
-#include "model/kinds.h"
+#include "model/model_table.h"
 #include "model/model_types.h"
 #include "model/processor_jobs.h"
 #include "model/processor_link.h"
@@ -53,7 +53,7 @@ CQelProcessor::~CQelProcessor()
 
 bool CQelProcessor::HasCellSizes(int32_t kind)
 {
-    return kind == kModelLed || IsEightPartModel(kind);
+    return ModelRowOf(kind).ledKind;
 }
 
 uint32_t CQelProcessor::GetId() const

@@ -123,8 +123,8 @@ public:
     void SetKind(int32_t kind);
     std::string GetName() const;
     void SetName(const std::string& name);
-    // Kinds 4, 7, 8, 9 and 10 size their wall by row heights and column
-    // widths, and keep those and the watch list in the file.
+    // The LED kinds size their wall by row heights and column widths, and
+    // keep those and the watch list in the file.
     static bool HasCellSizes(int32_t kind);
 
     // The records' names callers use most.

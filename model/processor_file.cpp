@@ -15,6 +15,7 @@
 #include "core/xml_keys.h"
 #include "core/xml_file.h"
 #include "core/language_tr.h"
+#include "model/model_table.h"
 #include "model/net_type.h"
 #include "model/wall_limits.h"
 
@@ -24,9 +25,6 @@ namespace {
 
 constexpr char kVersion[] = "V1";
 using xml::kAttrs;
-constexpr uint32_t kKind9OutputBase = 10000;
-constexpr uint32_t kKind9OutputBoard = 100;
-constexpr int32_t kKind9OutputCount = 4;
 constexpr char kOutputCaption[] = "输出";
 constexpr Resolution kDefaultOutputResolution{1920, 1080, 60};
 
@@ -275,15 +273,16 @@ void Parse(const pt::ptree& tree, Data& d)
             o.boardId = kNoId;
         d.outputs.push_back(std::move(o));
     });
-    if (d.kind == 9) {
-        // This kind always has the same four outputs, whatever the file says.
+    if (const ModelRow& row = ModelRowOf(d.kind); row.fixedOutputCount > 0) {
+        // The file's outputs give way to those the model always has.
         d.outputs.clear();
         const std::string caption = CStringToStd(Tr(kOutputCaption));
-        for (int32_t n = 1; n <= kKind9OutputCount; ++n) {
+        const auto board = static_cast<uint32_t>(row.fixedOutputBoard);
+        for (int32_t n = 1; n <= row.fixedOutputCount; ++n) {
             Output o;
-            o.id = kKind9OutputBase + static_cast<uint32_t>(n - 1);
+            o.id = board * 100 + static_cast<uint32_t>(n - 1);
             o.name = caption + " 1_" + std::to_string(n);
-            o.boardId = hasBoard(kKind9OutputBoard) ? kKind9OutputBoard : kNoId;
+            o.boardId = hasBoard(board) ? board : kNoId;
             o.resolution = kDefaultOutputResolution;
             d.outputs.push_back(std::move(o));
         }

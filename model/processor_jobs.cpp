@@ -15,6 +15,7 @@
 #include "corlane/fstr.h"
 #include "model/input_osd.h"
 #include "model/model_log.h"
+#include "model/model_table.h"
 #include "model/osd_item.h"
 #include "model/processor_settings.h"
 #include "model/requests.h"
@@ -35,19 +36,6 @@ constexpr uint32_t kOsdSavePollGapMs = 1000;
 constexpr int64_t kOsdSaveTimeoutMs = 50000;
 constexpr int kOsdStatusPending = 4;
 constexpr int kOsdStatusSaved = 3;
-
-// Display modes a reset clears: one per preset of the model.
-int ResetStepsOf(int32_t kind)
-{
-    switch (kind) {
-    case 4:
-    case 7: return 10;
-    case 8:
-    case 9:
-    case 10: return 4;
-    default: return 0;
-    }
-}
 
 // The device lines of an encoded OSD item: its CR LF ended pieces.
 std::vector<std::string> PayloadLines(const std::vector<uint8_t>& payload)
@@ -227,7 +215,7 @@ void ProcessorJobs::ResetJob()
     if (done) {
         for (const auto& source : owner_.GetSigSrcs())
             source->ResetDefaults();
-        steps = ResetStepsOf(owner_.GetKind());
+        steps = ModelRowOf(owner_.GetKind()).resetModes;
         resetBridge_.SetSteps(steps);
         for (int step = 0; step < steps && done; ++step) {
             resetBridge_.SetStep(step);

@@ -1,6 +1,6 @@
 // The device requests of a processor: the exact command text of each, the
 // models that take it, its send path and its logging.
-#include "model/kinds.h"
+#include "model/model_table.h"
 #include "model/processor_records.h"
 #include "model/processor_requests.h"
 
@@ -43,12 +43,6 @@ constexpr uint32_t kLowestOutputSearchStart = 100000;
 
 // The status poll walks the sources of every processor with one position.
 std::atomic<uint32_t> g_statusPosition{0};
-
-// Model 4 and the 7 to 10 family share the board commands.
-bool IsBoardFamily(int32_t kind)
-{
-    return kind == kModelLed || IsEightPartModel(kind);
-}
 
 uint32_t BoardOf(uint32_t id)
 {
@@ -144,27 +138,12 @@ std::string ProcessorRequests::OutputTimingCommand(uint32_t resolutionId) const
 {
     if (!owner_.records().HasResolutionId(resolutionId))
         return {};
+    const ModelRow& row = ModelRowOf(owner_.GetKind());
+    if (row.family != ModelFamily::kEightPart)
+        return {};
     const Resolution size = owner_.records().GetResolutionById(resolutionId);
-    int first = 0;
-    int second = 0;
-    switch (owner_.GetKind()) {
-    case 7:
-        first = 2;
-        second = 1;
-        break;
-    case 8:
-    case 10:
-        first = 9;
-        second = 1;
-        break;
-    case 9:
-        first = 0;
-        second = 0;
-        break;
-    default: return {};
-    }
-    return fstr_format("GP SOT %d %d %d %d %d %d %d %d\r\n", first, second, static_cast<int>(resolutionId), size.width,
-                       size.height, 0, 1, 1);
+    return fstr_format("GP SOT %d %d %d %d %d %d %d %d\r\n", row.timingBoard, row.timingPort,
+                       static_cast<int>(resolutionId), size.width, size.height, 0, 1, 1);
 }
 
 // ---- Simple senders --------------------------------------------------------
@@ -194,14 +173,10 @@ int ProcessorRequests::SetBackgroundColor(uint8_t red, uint8_t green, uint8_t bl
 
 int ProcessorRequests::WriteBackgroundYuv(int board, uint8_t red, uint8_t green, uint8_t blue)
 {
-    int target;
-    switch (owner_.GetKind()) {
-    case 7:
-    case 9: target = board + 1; break;
-    case 8:
-    case 10: target = board + 8; break;
-    default: return 1;
-    }
+    const ModelRow& row = ModelRowOf(owner_.GetKind());
+    if (row.family != ModelFamily::kEightPart)
+        return 1;
+    const int target = board + row.outputSlotBase;
     WriteSenderLog(kSeparator);
     const uint32_t yuv = RgbToYuv(red, green, blue);
     for (int reg = 5152; reg <= 5155; ++reg)
@@ -253,30 +228,33 @@ int ProcessorRequests::SendQuery(int code)
 bool ProcessorRequests::SetAddressAndPort(const char* model6Address, const char* model6Port, const char* fpgaCommand,
                                           const std::string& address, const std::string& port)
 {
-    const int32_t kind = owner_.GetKind();
     const int portNumber = std::atoi(port.c_str());
-    if (kind == 6) {
+    switch (ModelRowOf(owner_.GetKind()).family) {
+    case ModelFamily::kSixteenPart: {
         const auto fields = DottedFields(address, 4);
         // Queued: success once both are in the queue.
         return link_.QueueCommand(fstr_format("%s%s\r\n", model6Address, JoinFields(fields).c_str())) &&
                link_.QueueCommand(fstr_format("%s %d\r\n", model6Port, portNumber));
     }
-    if (!IsEightPartModel(kind))
-        return false;
-    const auto bytes = AddressBytes(address);
-    return link_.SendCommand(
-        fstr_format("%s %d %d %d %d %d\r\n", fpgaCommand, bytes[0], bytes[1], bytes[2], bytes[3], portNumber));
+    case ModelFamily::kEightPart: {
+        const auto bytes = AddressBytes(address);
+        return link_.SendCommand(
+            fstr_format("%s %d %d %d %d %d\r\n", fpgaCommand, bytes[0], bytes[1], bytes[2], bytes[3], portNumber));
+    }
+    default: return false;
+    }
 }
 
 bool ProcessorRequests::SetAddressWord(const char* command, const std::string& text, size_t model6Fields,
                                        size_t fpgaFields)
 {
-    const int32_t kind = owner_.GetKind();
-    if (kind == 6)
+    switch (ModelRowOf(owner_.GetKind()).family) {
+    case ModelFamily::kSixteenPart:
         return link_.QueueCommand(
             fstr_format("%s%s\r\n", command, JoinFields(DottedFields(text, model6Fields)).c_str()));
-    if (!IsEightPartModel(kind))
-        return false;
+    case ModelFamily::kEightPart: break;
+    default: return false;
+    }
     std::vector<int> fields;
     if (fpgaFields == 4) {
         const auto bytes = AddressBytes(text);
@@ -341,8 +319,8 @@ int ProcessorRequests::SetOutputTiming(uint32_t resolutionId)
 
 int ProcessorRequests::SetTestPattern(uint32_t outputId, int pattern, uint32_t colour)
 {
-    const int32_t kind = owner_.GetKind();
-    if (kind == 4) {
+    const ModelFamily family = ModelRowOf(owner_.GetKind()).family;
+    if (family == ModelFamily::kLed) {
         uint32_t lowest = kLowestOutputSearchStart;
         for (const auto& output : owner_.GetSigOuts())
             lowest = std::min(lowest, output->GetId());
@@ -352,7 +330,7 @@ int ProcessorRequests::SetTestPattern(uint32_t outputId, int pattern, uint32_t c
                    ? 0
                    : 1;
     }
-    if (IsEightPartModel(kind)) {
+    if (family == ModelFamily::kEightPart) {
         return link_.QueueCommand(fstr_format("OUTPUT_FPGA SET_TEST_PATTERN_COLOR %d %d %d 0x%06X\r\n",
                                               static_cast<int>(BoardOf(outputId)) - 100,
                                               static_cast<int>(PortOf(outputId)), pattern, colour))
@@ -366,25 +344,24 @@ int ProcessorRequests::ProgramEdid(uint32_t inputId, int choice)
 {
     const int board = static_cast<int>(BoardOf(inputId));
     const int port = static_cast<int>(PortOf(inputId));
-    switch (owner_.GetKind()) {
-    case 1:
+    switch (ModelRowOf(owner_.GetKind()).family) {
+    case ModelFamily::kOneScaler:
         return link_.QueueCommand(
                    fstr_format("ADV7604_DEV%d PROGRAM_EDID %d\r\n", static_cast<int>(inputId) - 4, choice))
                    ? 0
                    : 1;
-    case 2:
-    case 4: return link_.QueueCommand(fstr_format("BOARD ADV7604_PROGRAM_EDID %d %d\r\n", board, choice)) ? 0 : 1;
-    case 3: {
+    case ModelFamily::kSourceScalers:
+    case ModelFamily::kLed:
+        return link_.QueueCommand(fstr_format("BOARD ADV7604_PROGRAM_EDID %d %d\r\n", board, choice)) ? 0 : 1;
+    case ModelFamily::kGrid16x16: {
         const int position = VgaDviPosition(owner_.GetSigSrcs(), inputId);
         if (position < 0)
             return 1;
         return link_.QueueCommand(fstr_format("GP ADV7604_PROGRAM_EDID %d %d\r\n", position, choice)) ? 0 : 1;
     }
-    case 6: return link_.QueueCommand(fstr_format("I_F SIPE %d %d %d\r\n", board, port, choice)) ? 0 : 1;
-    case 7:
-    case 8:
-    case 9:
-    case 10:
+    case ModelFamily::kSixteenPart:
+        return link_.QueueCommand(fstr_format("I_F SIPE %d %d %d\r\n", board, port, choice)) ? 0 : 1;
+    case ModelFamily::kEightPart:
         return link_.SendCommand(fstr_format("INPUT_FPGA SET_INPUT_PORT_EDID %d %d %d 1\r\n", board, port, choice)) ? 0
                                                                                                                     : 1;
     default: return 1;
@@ -395,20 +372,21 @@ bool ProcessorRequests::SetInputRouting(uint32_t inputId, int choice)
 {
     const int board = static_cast<int>(BoardOf(inputId));
     const int port = static_cast<int>(PortOf(inputId));
-    const int32_t kind = owner_.GetKind();
-    switch (kind) {
-    case 1:
+    const ModelRow& row = ModelRowOf(owner_.GetKind());
+    switch (row.family) {
+    case ModelFamily::kOneScaler:
         return link_.QueueCommand(
             fstr_format("ADV7604_DEV%d SET_ROUTING %d\r\n", static_cast<int>(inputId) - 4, choice));
-    case 2: return link_.QueueCommand(fstr_format("BOARD ADV7604_SELECT_INPUT_PORT %d %d\r\n", board, choice));
-    case 3: {
+    case ModelFamily::kSourceScalers:
+        return link_.QueueCommand(fstr_format("BOARD ADV7604_SELECT_INPUT_PORT %d %d\r\n", board, choice));
+    case ModelFamily::kGrid16x16: {
         const int position = VgaDviPosition(owner_.GetSigSrcs(), inputId);
         return position >= 0 &&
                link_.QueueCommand(fstr_format("GP ADV7604_SELECT_INPUT_PORT %d %d\r\n", position, choice));
     }
     default: break;
     }
-    if (!IsBoardFamily(kind))
+    if (!row.ledKind)
         return false;
     const auto source = owner_.GetSigSrc(inputId);
     if (!source)
@@ -432,7 +410,7 @@ bool ProcessorRequests::SetPictureControl(uint32_t inputId, int control, int val
     const auto source = owner_.GetSigSrc(inputId);
     if (!source)
         return false;
-    if (!IsBoardFamily(owner_.GetKind()))
+    if (!ModelRowOf(owner_.GetKind()).ledKind)
         return true;
     const int board = static_cast<int>(BoardOf(inputId));
     if (source->GetType() == CQelSigSrc::kTypeVideo4)
@@ -459,8 +437,8 @@ int ProcessorRequests::QueryStatus()
 {
     if (!owner_.settings().IsStatusPollEnabled())
         return 0;
-    const int32_t kind = owner_.GetKind();
-    if (kind == 1)
+    const ModelFamily family = ModelRowOf(owner_.GetKind()).family;
+    if (family == ModelFamily::kOneScaler)
         link_.QueueCommand("SW GET_OUTPUT_TIMING\r\n");
     const auto sources = owner_.GetSigSrcs();
     if (sources.empty())
@@ -475,10 +453,10 @@ int ProcessorRequests::QueryStatus()
     const int board = static_cast<int>(BoardOf(id));
     const int port = static_cast<int>(PortOf(id));
 
-    switch (kind) {
-    case 1: link_.QueueCommand(fstr_format("SW RISR %d\r\n", static_cast<int>(id))); break;
-    case 2:
-    case 4:
+    switch (family) {
+    case ModelFamily::kOneScaler: link_.QueueCommand(fstr_format("SW RISR %d\r\n", static_cast<int>(id))); break;
+    case ModelFamily::kSourceScalers:
+    case ModelFamily::kLed:
         if (source.GetType() == CQelSigSrc::kTypeVideo4) {
             for (int p = 0; p < 4; ++p)
                 link_.QueueCommand(fstr_format("BOARD RISR %d %d\r\n", board, p));
@@ -492,16 +470,15 @@ int ProcessorRequests::QueryStatus()
                 link_.QueueCommand(fstr_format("BOARD ADV7604_GET_CTRL %d %d\r\n", board, control));
         }
         break;
-    case 3:
+    case ModelFamily::kGrid16x16:
         if (port < 24)
             link_.QueueCommand(fstr_format("GP RISR %d %d\r\n", board, port));
         break;
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 10: link_.QueueCommand(fstr_format("I_F RISR %d %d\r\n", board, port)); break;
-    case 6: link_.QueueCommand(fstr_format("INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION %d %d\r\n", board, port)); break;
+    case ModelFamily::kGrid32x32:
+    case ModelFamily::kEightPart: link_.QueueCommand(fstr_format("I_F RISR %d %d\r\n", board, port)); break;
+    case ModelFamily::kSixteenPart:
+        link_.QueueCommand(fstr_format("INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION %d %d\r\n", board, port));
+        break;
     default: break;
     }
     return 0;
@@ -509,10 +486,10 @@ int ProcessorRequests::QueryStatus()
 
 void ProcessorRequests::RequestSlotDiscovery()
 {
-    const int32_t kind = owner_.GetKind();
+    const ModelFamily family = ModelRowOf(owner_.GetKind()).family;
     const uint32_t resolutionId = owner_.records().GetOutputResolutionId();
     if (resolutionId == kNoId) {
-        if (kind == 4) {
+        if (family == ModelFamily::kLed) {
             link_.QueueCommand(kBoardReadSlots);
             link_.QueueCommand(kBoardGetResolution);
         }
@@ -521,18 +498,18 @@ void ProcessorRequests::RequestSlotDiscovery()
     if (!owner_.records().HasResolutionId(resolutionId))
         return;
     const int r = static_cast<int>(resolutionId);
-    switch (kind) {
-    case 1: link_.QueueCommand(fstr_format("SW SET_OUTPUT_TIMING %d\r\n", r)); break;
-    case 2:
+    switch (family) {
+    case ModelFamily::kOneScaler: link_.QueueCommand(fstr_format("SW SET_OUTPUT_TIMING %d\r\n", r)); break;
+    case ModelFamily::kSourceScalers:
         link_.QueueCommand(kBoardReadSlots);
         link_.QueueCommand(fstr_format("BOARD SET_OUTPUT_TIMING %d\r\n", r));
         break;
-    case 4:
+    case ModelFamily::kLed:
         link_.QueueCommand(fstr_format("BOARD SET_OUTPUT_TIMING %d\r\n", r));
         link_.QueueCommand(kBoardReadSlots);
         link_.QueueCommand(kBoardGetResolution);
         break;
-    case 3: {
+    case ModelFamily::kGrid16x16: {
         std::string inputs;
         std::string outputs;
         for (int slot = 0; slot < 4; ++slot) {
@@ -543,8 +520,8 @@ void ProcessorRequests::RequestSlotDiscovery()
         link_.QueueCommand(outputs);
         break;
     }
-    case 5: link_.QueueCommand(kReadSlotsAll); break;
-    case 6: {
+    case ModelFamily::kGrid32x32: link_.QueueCommand(kReadSlotsAll); break;
+    case ModelFamily::kSixteenPart: {
         const auto outputs = owner_.GetSigOuts();
         const auto timingOf = [&](size_t index) -> uint32_t {
             return index < outputs.size() ? owner_.records().FindResolutionId(outputs[index]->GetResolution()) : kNoId;
@@ -561,10 +538,7 @@ void ProcessorRequests::RequestSlotDiscovery()
         link_.QueueCommand(kReadSlotsAll);
         break;
     }
-    case 7:
-    case 8:
-    case 9:
-    case 10:
+    case ModelFamily::kEightPart:
         link_.QueueCommand(OutputTimingCommand(resolutionId));
         link_.QueueCommand(kReadSlotsAll);
         break;
@@ -710,23 +684,19 @@ int ProcessorRequests::ClearOutputWindows(int step, IProgress* receiver)
     const auto clear = [&](int board, int port) {
         lines.push_back(fstr_format("OUTPUT_FPGA CLEAR_OUTPUT_WIN %d %d\r\n", board, port));
     };
-    switch (owner_.GetKind()) {
-    case 7:
-        for (int board = 2; board <= 3; ++board)
+    const ModelRow& row = ModelRowOf(owner_.GetKind());
+    switch (row.outputPath) {
+    case OutputPath::kDirect:
+    case OutputPath::kBackplane: {
+        const BoardRange boards = row.resetClearBoards;
+        for (int board = boards.first; board <= boards.last; ++board)
             for (int port = 0; port < 4; ++port)
                 clear(board, port);
-        lines.push_back("O_F SUSD 2\r\n");
-        lines.push_back("O_F SUSD 3\r\n");
-        break;
-    case 8:
-    case 10:
-        for (int board = 9; board <= 12; ++board)
-            for (int port = 0; port < 4; ++port)
-                clear(board, port);
-        for (int board = 9; board <= 12; ++board)
+        for (int board = boards.first; board <= boards.last; ++board)
             lines.push_back(fstr_format("O_F SUSD %d\r\n", board));
         break;
-    case 9:
+    }
+    case OutputPath::kInputSide:
         // "INTPUT" is what the device takes.
         lines.emplace_back("INTPUT_FPGA CLEAR_OUTPUT_WIN 0 0\r\n");
         lines.emplace_back("I_F SUSD 0\r\n");

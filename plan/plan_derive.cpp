@@ -1,4 +1,4 @@
-#include "model/kinds.h"
+#include "model/model_table.h"
 #include "plan/plan.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ std::shared_ptr<CQelPlan> CQelPlan::DerivePlan(const CQelPlan& source, DeriveMap
     plan->margin_ = source.margin_;
     plan->resolution_ = placement->output;
     plan->dirty_ = false;
-    plan->type_ = IsEightPartModel(placement->kind) ? kPlanSizedGrid : kPlanUniform;
+    plan->type_ = ModelRowOf(placement->kind).family == ModelFamily::kEightPart ? kPlanSizedGrid : kPlanUniform;
     plan->rowHeights_.assign(size_t(std::max(source.rows_, 0)), placement->output.height);
     plan->columnWidths_.assign(size_t(std::max(source.cols_, 0)), placement->output.width);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "model/kinds.h"
+#include "model/model_table.h"
 #include "plan/plan_context.h"
 #include "plan/rect_cover.h"
 
@@ -141,9 +141,8 @@ std::vector<int32_t> CQelPlan::GetWindowOutputs(const WindowPtr& window,
 
 bool CQelPlan::PlacesNothing(const std::shared_ptr<const WallPlacement>& placement) const
 {
-    // Models 3 to 10 place windows on the wall's outputs; 1 and 2 place
-    // them by the plan's pixels alone, and other codes have no builder.
-    const bool onOutputs = placement && placement->kind >= kModel16x16 && placement->kind <= kModel8PartNine;
+    // Codes without a row have no builder.
+    const bool onOutputs = placement && ModelRowOf(placement->kind).placesOnOutputs;
     if (!onOutputs || type_ == kPlanSwitch)
         return false;
     for (const auto& watch : watchWindows_)

@@ -8,6 +8,7 @@
 #include "core/debug_logs.h"
 #include "core/event_queue.h"
 #include "corlane/fstr.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_settings.h"
 #include "replies/reply_numbers.h"
@@ -42,14 +43,10 @@ bool PostPort(const std::string& line, const char* prefix)
 // "输入板2:" or "输出板5:" by the boards each model has; other models none.
 std::string BoardLabel(int32_t model, int32_t board)
 {
-    int32_t lastInput = -1;
-    switch (model) {
-    case 7: lastInput = 1; break;
-    case 8: lastInput = 3; break;
-    case 10: lastInput = 7; break;
-    default: return {};
-    }
-    const bool input = board >= 0 && board <= lastInput;
+    const int32_t inputBoards = ModelRowOf(model).versionInputBoards;
+    if (inputBoards == 0)
+        return {};
+    const bool input = board >= 0 && board < inputBoards;
     return fstr_format("%s%d%s", TranslatedWord(input ? "输入板" : "输出板").c_str(), board, ":");
 }
 

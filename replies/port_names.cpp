@@ -7,6 +7,7 @@
 #include "corlane/file_store.h"
 #include "corlane/fstr.h"
 #include "model/kinds.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "replies/reply_support.h"
 
@@ -66,12 +67,13 @@ const char* InputTypeName(int32_t kind)
 
 std::string LoadProcessorPortNames(uint32_t id, int32_t model, int32_t kind)
 {
-    if (model < 7 || model > 10)
+    const ModelRow& row = ModelRowOf(model);
+    if (row.family != ModelFamily::kEightPart)
         return {};
     const int64_t board = id / 100;
     const int64_t port = id % 100;
     if (board >= 100) {
-        const int64_t first = model == 8 || model == 10 ? 108 : 101;
+        const int64_t first = 100 + row.outputSlotBase;
         return fstr_format("%s %lld_%lld", TranslatedWord("输出").c_str(), static_cast<long long>(board - first),
                            static_cast<long long>(port + 1));
     }

@@ -5,6 +5,7 @@
 
 #include "core/debug_logs.h"
 #include "core/event_queue.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
@@ -28,15 +29,12 @@ bool ByModel(uint32_t channelId, const std::string& line)
     const auto processor = FindReplyProcessor(channelId);
     if (!processor)
         return true;
-    switch (processor->GetKind()) {
-    case 5:
-    case 7:
-    case 8:
-    case 9:
-    case 10: return Common(channelId, line);
-    case 6: return Model6(channelId, line);
-    default: return true;
+    switch (ModelRowOf(processor->GetKind()).portReplies) {
+    case PortReplies::kDescriptors: return Common(channelId, line);
+    case PortReplies::kSixteenPart: return Model6(channelId, line);
+    case PortReplies::kIgnored: break;
     }
+    return true;
 }
 
 // The second network port's replies also go to the debug log, whole.

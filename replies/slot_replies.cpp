@@ -7,6 +7,7 @@
 #include "corlane/fstr.h"
 #include "model/board.h"
 #include "model/kinds.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_records.h"
 #include "model/sig_src.h"
@@ -234,7 +235,7 @@ bool IsBoardCount(int32_t count)
 // A slot of the processor's model; another makes the reply damaged.
 bool InModelSlots(const CQelProcessor& processor, int32_t slot, const std::string& line)
 {
-    return (slot >= 0 && slot <= LastSlotOfModel(processor.GetKind())) ||
+    return (slot >= 0 && slot <= ModelRowOf(processor.GetKind()).lastSlot) ||
            RefuseReply(fstr_format("slot %d out of range", slot), line);
 }
 
@@ -254,14 +255,11 @@ bool ParseBoardSlotMessageReply(uint32_t channelId, const std::string& line)
     const auto [slot, boardType] = ReadReplyNumbers<2>(line, "BOARD READ_SLOT_MESSAGE");
     if (!InModelSlots(*processor, slot, line))
         return false;
-    switch (processor->GetKind()) {
-    case 4:
-    case 7:
-    case 8:
-    case 9:
-    case 10: return ApplySlotBoard(*processor, slot, boardType);
-    default: return ApplySlotSources(*processor, slot, boardType);
+    switch (ModelRowOf(processor->GetKind()).boardSlotReplies) {
+    case BoardSlotReplies::kBoards: return ApplySlotBoard(*processor, slot, boardType);
+    case BoardSlotReplies::kSources: break;
     }
+    return ApplySlotSources(*processor, slot, boardType);
 }
 
 void CreateInputPortSource(uint32_t channelId, int32_t slot, int32_t inputType, int32_t port)

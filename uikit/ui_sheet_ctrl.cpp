@@ -1,6 +1,5 @@
 #include "uikit/ui_sheet_ctrl.h"
 
-#include "core/config.h"
 #include "platform/rect_math.h"
 #include "platform/ui/gdi_paint.h"
 #include "platform/ui/rect_convert.h"
@@ -16,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -32,6 +32,8 @@ constexpr int kCrossTextDy = -30;
 constexpr int kCellMargin = 4;
 constexpr int kMinTextCell = 7; // narrower cells get no text
 constexpr int kDragThreshold = 3;
+
+std::atomic<bool> g_hoverCrossShown{false};
 // Bits of the key flags a key press carries.
 constexpr int kKeyExtended = 0x0100;
 constexpr int kKeyRepeat = 0x4000;
@@ -485,11 +487,14 @@ void CUiSheetCtrl::InvertFeedbackRect(QPainter& dc, const Rect& rect)
     dc.restore();
 }
 
+void CUiSheetCtrl::SetHoverCrossShown(bool shown)
+{
+    g_hoverCrossShown.store(shown);
+}
+
 void CUiSheetCtrl::DrawHoverCross(int x, int y)
 {
-    // The setting is read once at start-up and never changes while the
-    // program runs.
-    if (CQelConfig::get_instance().GetInt("MainFrm.AppType", 1) == 1) {
+    if (!g_hoverCrossShown.load()) {
         if (hoverCross_) {
             hoverCross_.reset();
             hoverText_.reset();

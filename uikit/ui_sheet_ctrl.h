@@ -55,6 +55,10 @@ public:
     explicit CUiSheetCtrl(QWidget* parent = nullptr);
     ~CUiSheetCtrl() override;
 
+    // Whether a cross-hair follows the pointer over the sheets, for the
+    // whole program; off until the program says so at start-up.
+    static void SetHoverCrossShown(bool shown);
+
     // The owner's bars for style 0x0010; without a host the sheet shows
     // its own, as without that style. The host must outlive the sheet or
     // be unset first.
@@ -82,7 +86,8 @@ protected:
     virtual void PaintRow(SheetPaintRecord& record);
     virtual void PaintCell(SheetPaintRecord& record);
     virtual void InvertFeedbackRect(QPainter& dc, const Rect& rect);
-    // With "MainFrm.AppType" other than 1, a cross-hair to the pointer.
+    // With the cross-hair shown (SetHoverCrossShown), a cross-hair to the
+    // pointer.
     void DrawHoverCross(int x, int y) override;
 
     // Pieces of PaintCell for cells painted otherwise.

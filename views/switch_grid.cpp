@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/language_tr.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/sig_out.h"
 #include "model/sig_src.h"
@@ -22,11 +23,7 @@ void MarkCell(SheetCore& sheet, int row, int column, bool routed)
 
 BoardPort OutputBoardPort(int outputId, int modelCode)
 {
-    int base = 100;
-    if (modelCode == 7 || modelCode == 9)
-        base = 101;
-    else if (modelCode == 8 || modelCode == 10)
-        base = 108;
+    const int base = 100 + ModelRowOf(modelCode).outputSlotBase;
     return BoardPort{outputId / 100 - base, outputId % 100 + 1};
 }
 

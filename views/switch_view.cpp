@@ -4,7 +4,6 @@
 
 #include "context/context.h"
 #include "core/language_tr.h"
-#include "builder/pro16x16_builder.h"
 #include "model/processor.h"
 #include "plan/plan.h"
 #include "plan/plan_manager.h"

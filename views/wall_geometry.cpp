@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "context/context.h"
+#include "model/model_table.h"
 #include "model/processor.h"
 #include "model/processor_manager.h"
 #include "model/sig_src.h"
@@ -370,9 +371,6 @@ constexpr int64_t kRatioUnit = 10000;
 // uniform boundaries.
 constexpr int64_t kMaxModules = int64_t(kMaxPlanGridSide) * 4;
 
-// The model whose processors show at most one full-screen window.
-constexpr int32_t kSingleFullScreenModel = 1;
-
 // SnapToCell answers with the edge hit codes of the wall view (kHitTop ...
 // kHitBottomRight), or kHitNone.
 
@@ -686,7 +684,7 @@ void WallGeometry::SetWindowFullScreen(bool on, const WindowPtr& window)
     const auto processor = core_.ViewProcessor();
     if (!processor)
         return;
-    if (processor->GetKind() == kSingleFullScreenModel && core_.m_pPlan) {
+    if (ModelRowOf(processor->GetKind()).oneScaler && core_.m_pPlan) {
         for (const auto& w : core_.m_pPlan->GetWindows())
             w->fullscreen = false;
         window->fullscreen = on;

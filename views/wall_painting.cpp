@@ -8,6 +8,7 @@
 
 #include "context/context.h"
 #include "core/language_tr.h"
+#include "model/model_table.h"
 #include "model/osd_record.h"
 #include "model/processor.h"
 #include "model/processor_manager.h"
@@ -21,15 +22,6 @@ namespace {
 
 using enum WallViewCore::DragMode;
 using enum WallViewCore::ViewMode;
-
-// Models whose windows also list their source crop.
-bool ListsCrop(int32_t kind)
-{
-    return kind == 4 || (kind >= 6 && kind <= 10);
-}
-
-// The model with two outputs side by side.
-constexpr int32_t kTwoOutputModel = 6;
 
 // Cells a side of one watch window that are drawn; files may claim more.
 constexpr int32_t kMaxWatchSplit = CellGrid::kMaxSplit;
@@ -176,7 +168,7 @@ std::vector<CellPaint> WallPainting::CellNames() const
 std::optional<std::vector<Rect>> WallPainting::TwoOutputParts() const
 {
     const auto processor = core_.SelectedProcessor();
-    if (!PlanDrawable() || !processor || processor->GetKind() != kTwoOutputModel)
+    if (!PlanDrawable() || !processor || !ModelRowOf(processor->GetKind()).sideBySide)
         return std::nullopt;
     const Rect& a = core_.geometry().m_rcWallArea;
     const int64_t half = RectWidth(a) / 2;
@@ -264,7 +256,7 @@ std::vector<TextItem> WallPainting::WallSizeTexts() const
     if (!PlanDrawable())
         return texts;
     const auto processor = core_.SelectedProcessor();
-    if (processor && processor->GetKind() == kTwoOutputModel) {
+    if (processor && ModelRowOf(processor->GetKind()).sideBySide) {
         const Rect& a = core_.geometry().m_rcWallArea;
         const int64_t half = RectWidth(a) / 2;
         for (size_t i = 0; i < 2; ++i) {
@@ -353,7 +345,7 @@ WindowPaint WallPainting::DescribeWindow(const WindowPtr& window, const Rect& rc
     const Rect position = window->fullscreen && core_.m_pPlan ? core_.m_pPlan->GetPixelRect() : window->rect;
     paint.infoLines.push_back(RectText(Tr("窗口位置"), position));
     paint.infoLines.push_back(PairText(Tr("窗口尺寸"), RectWidth(position), u",", RectHeight(position)));
-    if (source && ListsCrop(processor->GetKind())) {
+    if (source && ModelRowOf(processor->GetKind()).showsCrop) {
         const Rect& crop = window->rcsigsrc;
         if (RectEmpty(crop)) {
             paint.infoLines.push_back(Tr("全尺寸信号源"));

@@ -107,10 +107,7 @@ std::shared_ptr<CQelProcessor> WallViewCore::ViewProcessor() const
 
 std::shared_ptr<CQelProcessor> WallViewCore::SelectedProcessor()
 {
-    const int id = CQelContext::GetSelProcessorId();
-    if (id < 0)
-        return nullptr;
-    return CQelContext::GetProMan()->FindById(uint32_t(id));
+    return ::SelectedProcessor();
 }
 
 bool WallViewCore::IsSelected(const WindowPtr& window) const

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/language_tr.h"
+#include "model/model_table.h"
 
 namespace wallmenu {
 namespace {
@@ -52,15 +53,6 @@ std::vector<MenuSource> ById(std::vector<MenuSource> sources)
     return sources;
 }
 
-bool ServesSaveToProcessor(int32_t model)
-{
-    static constexpr int32_t kModels[] = {2, 4, 6, 7, 8, 9, 10};
-    return std::find(std::begin(kModels), std::end(kModels), model) != std::end(kModels);
-}
-
-// The model whose wall is made of two outputs and has no split.
-constexpr int32_t kTwoOutputModel = 6;
-
 } // namespace
 
 GridShape WatchLayoutShape(int item)
@@ -73,11 +65,6 @@ GridShape WatchLayoutShape(int item)
     case 6: return {2, 4};
     default: return {};
     }
-}
-
-bool IsFourOrEightPart(int32_t model)
-{
-    return model == 4 || (model >= 7 && model <= 10);
 }
 
 std::optional<int32_t> BoundGroupOf(const WindowMenuState& state, int id)
@@ -97,7 +84,8 @@ MenuSpec BuildLogoMenu()
 
 MenuSpec BuildWindowMenu(const WindowMenuState& s)
 {
-    const bool advanced = IsFourOrEightPart(s.model);
+    const ModelRow& model = ModelRowOf(s.model);
+    const bool advanced = model.ledKind;
     const bool obm = s.obm == 1;
     const bool single = s.selectionCount < 2;
     Items top;
@@ -151,7 +139,7 @@ MenuSpec BuildWindowMenu(const WindowMenuState& s)
         m.push_back(Item(kSizeToSource, "原始尺寸"));
         if (advanced)
             top.push_back(Item(kPointToPoint, "点对点显示", s.hasClicked && !s.clickedScaled));
-        if (s.model != kTwoOutputModel)
+        if (!model.sideBySide)
             m.push_back(Item(kSplit, "拆分窗口"));
         m.push_back(Separator());
         m.push_back(Item(kLock, "锁定窗口"));
@@ -184,7 +172,7 @@ MenuSpec BuildWindowMenu(const WindowMenuState& s)
     m.push_back(Item(kFitModule, "自适应模式", s.fitModule));
     m.push_back(Item(kTransparent, "透明效果", s.transparent));
     m.push_back(Item(kAutoExecute, "自动执行", s.autoExecute));
-    if (ServesSaveToProcessor(s.model) && s.planWindowCount > 0)
+    if (model.storesPlans && s.planWindowCount > 0)
         top.push_back(Item(kSaveToProcessor, "保存至处理器"));
     if (advanced)
         top.push_back(Item(kClearGuideLines, "清空网格"));

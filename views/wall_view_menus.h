@@ -83,9 +83,6 @@ struct GridShape {
 };
 GridShape WatchLayoutShape(int item);
 
-// Processor models that build with the 4- and 8-part senders.
-bool IsFourOrEightPart(int32_t model);
-
 struct MenuSource {
     int32_t id = 0;
     QString name;

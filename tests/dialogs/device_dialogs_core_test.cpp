@@ -9,6 +9,7 @@
 #include "dialogs/matrix_switch.h"
 #include "dialogs/output_resolution.h"
 #include "dialogs/resolution_list.h"
+#include "model/kinds.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/processor_records.h"
@@ -84,7 +85,7 @@ TEST(OutputResolution, DisconnectedProcessorKeepsItsIdAndSendsNothing)
     std::filesystem::remove(CQelProcessor::ProFilePath());
     auto processor = std::make_shared<CQelProcessor>();
     processor->SetId(1);
-    processor->SetKind(outres::kSplitterKind);
+    processor->SetKind(kModel16Part);
     AddTestBoards(*processor, {{14, 2}});
     SetTestOutputs(*processor, {outres::kFirstOutputId, outres::kSecondOutputId}, {});
     processor->records().SetResolutionList({Entry(3, "1080p", {1920, 1080, 60}), Entry(7, "1440", {2560, 1440, 60})});

@@ -14,6 +14,7 @@
 #include "dialogs/matrix_switch_dlg.h"
 #include "dialogs/set_out_resolution_dlg.h"
 #include "dialogs/zem_about_dlg.h"
+#include "model/kinds.h"
 #include "model/processor_link.h"
 #include "model/processor_records.h"
 #include "model/processor_settings.h"
@@ -103,7 +104,7 @@ protected:
     // A picture splitter whose outputs show the given resolutions.
     void MakeSplitter(Resolution first, Resolution second)
     {
-        link.processor->SetKind(outres::kSplitterKind);
+        link.processor->SetKind(kModel16Part);
         AddTestBoards(*link.processor, {{14, 2}});
         SetTestOutputs(*link.processor, {outres::kFirstOutputId, outres::kSecondOutputId}, {});
         link.processor->GetSigOut(outres::kFirstOutputId)->SetName("输出一");

@@ -4,6 +4,7 @@
 
 #include "dialogs/key_layouts.h"
 #include "dialogs/wall_setup_core.h"
+#include "model/kinds.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "tests/builder/sender_test_support.h"
@@ -107,7 +108,7 @@ TEST(KeyLayouts, SourcesWithoutASizeCountAsFullHd)
 TEST(KeyLayouts, DisconnectedProcessorGetsNothing)
 {
     CQelProcessor processor;
-    processor.SetKind(kKeyLayoutKind);
+    processor.SetKind(kModelSourceScalers);
     for (const KeyStep& key : KeySteps())
         EXPECT_FALSE(key.build(processor, key.keyMode, key.inputs)) << key.keyMode;
     EXPECT_EQ(processor.link().GetQueuedCommandCount(), 0u);

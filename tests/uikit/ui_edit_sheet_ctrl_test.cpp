@@ -76,10 +76,10 @@ TEST_F(EditSheetTest, EditableCellsAreEditedInPlaceUntilTheFocusLeaves)
     Settle();
     EXPECT_EQ(Commits().back(), (SheetNotify{kSheetEditCommitted, 3, 2, 0, 0, 0}));
 
-    SetAppType(3); // would draw the plain sheet's cross-hair
+    CUiSheetCtrl::SetHoverCrossShown(true); // would draw the plain sheet's cross-hair
     tavrix::test::hoverAt(sheet, QPoint(150, 100));
     EXPECT_NE(tavrix::test::pixelAt(tavrix::test::screenshot(sheet), 75, 100), ui::rgb(255, 255, 0));
-    SetAppType(1);
+    CUiSheetCtrl::SetHoverCrossShown(false);
 }
 
 TEST_F(EditSheetTest, CommitGoesToTheEditedRowWhereverItIsNow)

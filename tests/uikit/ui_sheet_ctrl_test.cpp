@@ -307,7 +307,7 @@ TEST_P(SheetCtrlTest, PaintsHeaderRowsCellsGridAndCrossHair)
     sheet.SetCellBkColor(0, 2, ui::rgb(0, 255, 0));
     sheet.SetItemText(0, 2, "WWWW");
     sheet.SetItemText(4, 3, QString(10000, QChar('W')));
-    SetAppType(3);
+    CUiSheetCtrl::SetHoverCrossShown(true);
     tavrix::test::hoverAt(sheet, QPoint(150, 100));
 
     const QImage shot = tavrix::test::screenshot(sheet);
@@ -333,7 +333,7 @@ TEST_P(SheetCtrlTest, PaintsHeaderRowsCellsGridAndCrossHair)
     EXPECT_EQ(pixelAt(shot, 75, 100), ui::rgb(255, 255, 0));
     EXPECT_EQ(pixelAt(shot, 150, 50), ui::rgb(255, 255, 0));
 
-    SetAppType(1);
+    CUiSheetCtrl::SetHoverCrossShown(false);
     tavrix::test::hoverAt(sheet, QPoint(150, 100));
     EXPECT_NE(pixelAt(tavrix::test::screenshot(sheet), 75, 100), ui::rgb(255, 255, 0));
 }

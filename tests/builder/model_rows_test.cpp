@@ -1,0 +1,104 @@
+// Every row of the model table, from the outside: what the model's slot and
+// resolution replies make and name, and which builder its plans reach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "comm/reply_line.h"
+#include "model/board.h"
+#include "model/model_table.h"
+#include "model/processor.h"
+#include "model/processor_settings.h"
+#include "model/sig_out.h"
+#include "model/sig_src.h"
+#include "replies/reply_dispatcher.h"
+#include "tests/builder/apply_test_support.h"
+
+// Names the failing row.
+void PrintTo(const ModelRow& row, std::ostream* out)
+{
+    *out << "model " << row.code;
+}
+
+namespace {
+
+// Null: the reply made nothing there.
+struct ModelCase {
+    int32_t code;
+    const char* input;     // source 100 after an HDMI input board in slot 1
+    const char* sdiInput;  // source 100 after an SDI signal on its port 0
+    const char* output;    // output 10800 after a DVI output board in slot 8
+    const char* sdiBoard;  // board 2's kind and source 200's name after an SDI board in slot 2
+    const char* firstLine; // the first line a one-window plan queues
+};
+
+const ModelCase kCases[] = {
+    {1, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_USE_SCALER 1"},
+    {2, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_LAYOUT 0 0 1920 1080"},
+    {3, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA CSUSE 1"},
+    {4, nullptr, nullptr, nullptr, "4 输入2_1", "INPUT_FPGA CLEAR_SCALER_USE 0"},
+    {5, "", "", "", "0 SDI2_1", "INPUT_FPGA VIDEO_OUTPUT_SETUP 1 0 0 1920 1080 0 1919 0 1079 1920 1080"},
+    {6, nullptr, "输入板1_SDI1", nullptr, "0 SDI2_1", "GP SDMI 0"},
+    {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240"},
+    {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400"},
+    {9, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "I_F SWL 10 0 1920 1080"},
+    {10, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400"},
+};
+
+std::optional<std::string> SourceName(const CQelProcessor& processor, uint32_t id)
+{
+    const auto source = processor.GetSigSrc(id);
+    return source ? std::optional(source->GetName()) : std::nullopt;
+}
+
+std::optional<std::string> Expected(const char* text)
+{
+    return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+class ModelTable : public ::testing::TestWithParam<ModelRow> {};
+
+} // namespace
+
+TEST_P(ModelTable, RepliesNameAndBuildAsTheModelDoes)
+{
+    const ModelRow& row = GetParam();
+    const auto found = std::find_if(std::begin(kCases), std::end(kCases), [&](auto& c) { return c.code == row.code; });
+    ASSERT_NE(found, std::end(kCases)) << "no case for model " << row.code;
+    EXPECT_EQ(ModelRows().size(), std::size(kCases)); // no row dropped
+    const ModelCase& expected = *found;
+
+    {
+        ApplyFixture f(row.code);
+        const auto reply = [&](const std::string& text) {
+            ParseDeviceReply(f.processor->settings().GetChannelId(), NormalizedReplyLine(text + "\r\n"));
+        };
+        reply("GP RSMG 1 1 2 0");
+        EXPECT_EQ(SourceName(*f.processor, 100), Expected(expected.input));
+        reply("INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080 3 6000");
+        EXPECT_EQ(SourceName(*f.processor, 100), Expected(expected.sdiInput));
+        reply("GP RSMG 8 15 1 4");
+        const auto output = f.processor->GetSigOut(10800);
+        EXPECT_EQ(output ? std::optional(output->GetName()) : std::nullopt, Expected(expected.output));
+        reply("BOARD READ_SLOT_MESSAGE 2 2");
+        const auto board = f.processor->GetBoard(2);
+        EXPECT_EQ(std::to_string(board ? board->GetType() : 0) + " " + SourceName(*f.processor, 200).value_or("-"),
+                  expected.sdiBoard);
+    }
+
+    ApplyFixture f(row.code);
+    f.Standard();
+    auto plan = MakePlan(1, 2);
+    AddWindow(*plan, {0, 0, 1920, 1080});
+    EXPECT_TRUE(plan->Apply(0, nullptr));
+    const auto pushes = f.recorder.Pushes();
+    ASSERT_FALSE(pushes.empty());
+    EXPECT_EQ(pushes.front().text.substr(0, pushes.front().text.find("\r\n")), expected.firstLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryModel, ModelTable, ::testing::ValuesIn(ModelRows()),
+                         [](const auto& info) { return "Model" + std::to_string(info.param.code); });
