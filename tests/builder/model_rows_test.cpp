@@ -34,19 +34,20 @@ struct ModelCase {
     const char* output;    // output 10800 after a DVI output board in slot 8
     const char* sdiBoard;  // board 2's kind and source 200's name after an SDI board in slot 2
     const char* firstLine; // the first line a one-window plan queues
+    bool slot10;           // an SDI board in slot 10 makes source 1000
 };
 
 const ModelCase kCases[] = {
-    {1, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_USE_SCALER 1"},
-    {2, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_LAYOUT 0 0 1920 1080"},
-    {3, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA CSUSE 1"},
-    {4, nullptr, nullptr, nullptr, "4 输入2_1", "INPUT_FPGA CLEAR_SCALER_USE 0"},
-    {5, "", "", "", "0 SDI2_1", "INPUT_FPGA VIDEO_OUTPUT_SETUP 1 0 0 1920 1080 0 1919 0 1079 1920 1080"},
-    {6, nullptr, "输入板1_SDI1", nullptr, "0 SDI2_1", "GP SDMI 0"},
-    {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240"},
-    {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400"},
-    {9, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "I_F SWL 10 0 1920 1080"},
-    {10, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400"},
+    {1, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_USE_SCALER 1", true},
+    {2, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_LAYOUT 0 0 1920 1080", true},
+    {3, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA CSUSE 1", false},
+    {4, nullptr, nullptr, nullptr, "4 输入2_1", "INPUT_FPGA CLEAR_SCALER_USE 0", false},
+    {5, "", "", "", "0 SDI2_1", "INPUT_FPGA VIDEO_OUTPUT_SETUP 1 0 0 1920 1080 0 1919 0 1079 1920 1080", true},
+    {6, nullptr, "输入板1_SDI1", nullptr, "0 SDI2_1", "GP SDMI 0", false},
+    {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240", true},
+    {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", true},
+    {9, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "I_F SWL 10 0 1920 1080", true},
+    {10, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", true},
 };
 
 std::optional<std::string> SourceName(const CQelProcessor& processor, uint32_t id)
@@ -88,6 +89,8 @@ TEST_P(ModelTable, RepliesNameAndBuildAsTheModelDoes)
         const auto board = f.processor->GetBoard(2);
         EXPECT_EQ(std::to_string(board ? board->GetType() : 0) + " " + SourceName(*f.processor, 200).value_or("-"),
                   expected.sdiBoard);
+        reply("BOARD READ_SLOT_MESSAGE 10 2"); // past the last slot of models 3, 4 and 6
+        EXPECT_EQ(SourceName(*f.processor, 1000).has_value(), expected.slot10);
     }
 
     ApplyFixture f(row.code);
