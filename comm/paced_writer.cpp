@@ -1,17 +1,9 @@
 #include "comm/paced_writer.h"
 
-#include <thread>
-
 namespace qz::net {
 
 namespace asio = boost::asio;
 using Steady = std::chrono::steady_clock;
-
-namespace {
-// A timer wakes late by the system's latency: it wakes this much before the
-// deadline and yields through the rest, so the gap is the pause and no more.
-constexpr auto kEarlyWake = std::chrono::microseconds(300);
-} // namespace
 
 paced_writer::paced_writer(asio::io_context& io) : strand_(asio::make_strand(io)), timer_(io) {}
 
@@ -74,21 +66,16 @@ void paced_writer::Schedule()
     }
     const uint64_t arm = ++timerArm_;
     timerPending_ = true;
-    timer_.expires_at(deadline - kEarlyWake > now ? deadline - kEarlyWake : now);
-    timer_.async_wait(Wrap([self = keep_alive(), this, arm, deadline](const boost::system::error_code& error) {
+    // The pause ends on the timer itself: waking early and yielding through
+    // the rest gives a busy core away for whole time slices.
+    timer_.expires_at(deadline);
+    timer_.async_wait(Wrap([self = keep_alive(), this, arm](const boost::system::error_code& error) {
         if (arm != timerArm_)
             return;
         timerPending_ = false;
         if (!error)
-            OnPauseEnd(deadline);
+            WriteNext();
     }));
-}
-
-void paced_writer::OnPauseEnd(Steady::time_point deadline)
-{
-    while (Steady::now() < deadline)
-        std::this_thread::yield();
-    WriteNext();
 }
 
 void paced_writer::WriteNext()

@@ -13,10 +13,6 @@
 
 using qz::vok::fstr_format;
 
-namespace {
-constexpr auto kPauseSpinMargin = std::chrono::microseconds(500);
-}
-
 CQelProDelaySender::CQelProDelaySender() = default;
 
 CQelProDelaySender::~CQelProDelaySender()
@@ -118,18 +114,12 @@ void CQelProDelaySender::Drain()
 void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
 {
     // A pause never ends later than its length from now, whatever `from`
-    // says. The wait gives way to a stop like the start wait; a sleep
-    // overshoots by the system's wake-up latency, which over a long command
-    // list adds up to more than the pauses' own error: wait most of the
-    // pause and yield through the rest until the full time has passed.
+    // says. The wait gives way to a stop like the start wait, and ends on
+    // the clock: waking early and yielding through the rest would give a
+    // busy core away for whole time slices.
     const platform::TimePoint end = std::min(from, platform::Now()) + std::chrono::milliseconds(ms);
-    {
-        std::unique_lock guard(lock_);
-        if (platform::GetClock().WaitUntil(wake_, guard, end - kPauseSpinMargin, [this] { return stopRequested_; }))
-            return;
-    }
-    while (!stopping_ && platform::Now() < end)
-        std::this_thread::yield();
+    std::unique_lock guard(lock_);
+    platform::GetClock().WaitUntil(wake_, guard, end, [this] { return stopRequested_; });
 }
 
 void CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type)
