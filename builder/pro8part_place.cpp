@@ -251,13 +251,32 @@ int CPro8PartSender::CheckPlacement(CQelPlan* plan, std::vector<FailRectPtr>& ou
     CollectBoards();
     CollectWindows();
     AddMonitors();
+    PlaceCollected(out);
+    return 0;
+}
+
+void CPro8PartSender::PlaceCollected(std::vector<FailRectPtr>& out)
+{
     out.clear();
     if (processor_ && IsPlacedModel(processor_->GetKind())) {
         PlaceAllWindows();
         out.insert(out.end(), placements_.begin(), placements_.end());
         fpgaWindows_.clear();
     }
-    return 0;
+}
+
+void CPro8PartSender::RecollectWindows()
+{
+    // In the order the members are released; the placed windows give back
+    // what they took before the tables are made anew.
+    placements_.clear();
+    retry_.clear();
+    fpgaWindows_.clear();
+    ledWindows_.clear();
+    records_.clear();
+    windowSet_.clear();
+    ResetResources();
+    CollectWindows();
 }
 
 } // namespace _8PART_NS
