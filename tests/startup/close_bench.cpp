@@ -97,13 +97,15 @@ void TimeSignalledExits(int runs, int busy)
     const fs::path main = MakeMainFolder(fs::current_path());
     const fs::path runtime = MakeRuntimeFolder(main / "rt");
     WriteText(main / "Sys" / "TOLM.INI", "[LOG]\nLOGLEVEL=3\n");
+    ChildOptions options;
+    options.stderrPath = (main / "program_stderr.txt").string();
     const BusyLoad load(busy);
     std::mt19937 random(7);
     std::vector<double> ms;
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
         const size_t before = Starts(main);
-        ChildProgram child(TAVRIX_EXE, main, runtime, ChildOptions{(main / "program_stderr.txt").string()});
+        ChildProgram child(TAVRIX_EXE, main, runtime, options);
         WaitUntil([&] { return !child.Running() || Starts(main) > before; });
         // Settled in its loop, at any point of its timers' periods.
         std::this_thread::sleep_for(std::chrono::milliseconds(500 + std::uniform_int_distribution<int>(0, 99)(random)));
