@@ -138,13 +138,15 @@ const EightPartOverlayCache::Overlays& EightPartOverlayCache::Get(const CQelPlan
     else
         overlays_ = Overlays{};
     // Taken after the queries, so whatever they leave on the records is
-    // part of it.
-    if (!key_)
-        key_ = std::make_unique<Key>();
-    key_->plan = &plan;
-    key_->processor = processor;
-    key_->processorPicture = processor ? PictureOf(*processor) : ProcessorPicture{};
-    key_->grid = GridOf(plan);
+    // part of it; what held before a drag's query was just compared.
+    if (!settingHolds) {
+        if (!key_)
+            key_ = std::make_unique<Key>();
+        key_->plan = &plan;
+        key_->processor = processor;
+        key_->processorPicture = processor ? PictureOf(*processor) : ProcessorPicture{};
+        key_->grid = GridOf(plan);
+    }
     KeepWindows(key_->windows, plan.GetWindows());
     KeepWindows(key_->parts, plan.Get4KParts());
     return overlays_;
