@@ -37,8 +37,9 @@ public:
     EightPartOverlay(const CQelPlan& plan) const = 0;
     virtual std::vector<std::shared_ptr<_8PART_NS::tagMonitorInvalidSegmentWindow>>
     EightPartOverlay2(const CQelPlan& plan) const = 0;
-    // The plan must outlive what this gives.
-    virtual std::unique_ptr<IEightPartOverlays> KeepEightPartOverlays(const CQelPlan& plan) const = 0;
+    // The plan must outlive what this gives. By default each query runs
+    // both overlays in full.
+    virtual std::unique_ptr<IEightPartOverlays> KeepEightPartOverlays(const CQelPlan& plan) const;
 };
 
 // Replaces the builders every plan reaches; null takes them away, after
