@@ -13,6 +13,10 @@
 
 using qz::vok::fstr_format;
 
+namespace {
+constexpr auto kPauseSpin = std::chrono::microseconds(300);
+}
+
 CQelProDelaySender::CQelProDelaySender() = default;
 
 CQelProDelaySender::~CQelProDelaySender()
@@ -114,12 +118,19 @@ void CQelProDelaySender::Drain()
 void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
 {
     // A pause never ends later than its length from now, whatever `from`
-    // says. The wait gives way to a stop like the start wait, and ends on
-    // the clock: waking early and yielding through the rest would give a
-    // busy core away for whole time slices.
+    // says. The wait gives way to a stop like the start wait. It wakes by
+    // the system's wake-up latency late, so it ends a little early and
+    // spins on the clock through the rest, never yielding: on a busy core
+    // a yield can give the core away for a whole time slice, while a
+    // thread that has just woken keeps it this long.
     const platform::TimePoint end = std::min(from, platform::Now()) + std::chrono::milliseconds(ms);
-    std::unique_lock guard(lock_);
-    platform::GetClock().WaitUntil(wake_, guard, end, [this] { return stopRequested_; });
+    {
+        std::unique_lock guard(lock_);
+        if (platform::GetClock().WaitUntil(wake_, guard, end - kPauseSpin, [this] { return stopRequested_; }))
+            return;
+    }
+    while (!stopping_ && platform::Now() < end) {
+    }
 }
 
 void CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type)
