@@ -137,6 +137,8 @@ private:
     // The grid monitors' even rectangles, indexed; made again when monitors
     // were added since.
     const RectIndex& GridMonitorIndex() const;
+    // WindowIndex, made again when the records were collected since.
+    const RectIndex& RecordIndex() const;
     // Queues a piece that found no output scaler as a window of its own.
     void DeferPiece(const tagFPGAWindowDestRect2& piece, const tagWindowRecord& w);
     LEDFpgaWindowPtr LayoutPass(const WindowRecordPtr& tile, bool reserve);
@@ -155,6 +157,7 @@ private:
     CLEDFwndContainer ledWindows_;
     int32_t mode_ = 0;
     mutable RectIndex gridMonitorIndex_;
+    mutable RectIndex recordIndex_;
 };
 
 } // namespace _8PART_NS
