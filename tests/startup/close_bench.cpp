@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <thread>
 #include <filesystem>
 #include <functional>
@@ -88,6 +89,21 @@ size_t Starts(const std::filesystem::path& main)
     return count;
 }
 
+// The CPU time a process has used, in clock ticks; -1 when unknown.
+long CpuTicks(pid_t pid)
+{
+    const std::string stat = tavrix::test::ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 13 && fields >> field; ++i) {
+    }
+    return fields >> user >> system ? user + system : -1;
+}
+
 // The program started in the current folder, idle in its loop, then sent
 // SIGTERM: how long until it has exited, each of `runs` times.
 void TimeSignalledExits(int runs, int busy)
@@ -107,8 +123,16 @@ void TimeSignalledExits(int runs, int busy)
         const size_t before = Starts(main);
         ChildProgram child(TAVRIX_EXE, main, runtime, options);
         WaitUntil([&] { return !child.Running() || Starts(main) > before; });
-        // Settled in its loop, at any point of its timers' periods.
-        std::this_thread::sleep_for(std::chrono::milliseconds(500 + std::uniform_int_distribution<int>(0, 99)(random)));
+        // Settled in its loop (a busy machine draws its start out), at any
+        // point of its timers' periods.
+        for (long was = CpuTicks(child.Pid()); child.Running();) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const long now = CpuTicks(child.Pid());
+            if (was >= 0 && now >= 0 && now - was <= 1)
+                break;
+            was = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 99)(random)));
         const auto start = std::chrono::steady_clock::now();
         child.Signal(SIGTERM);
         failed += child.Wait() != 0;
