@@ -118,11 +118,11 @@ void CQelProDelaySender::Drain()
 void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
 {
     // A pause never ends later than its length from now, whatever `from`
-    // says. The wait gives way to a stop like the start wait. It wakes by
-    // the system's wake-up latency late, so it ends a little early and
-    // spins on the clock through the rest, never yielding: on a busy core
-    // a yield can give the core away for a whole time slice, while a
-    // thread that has just woken keeps it this long.
+    // says. The wait gives way to a stop like the start wait. A wake-up
+    // comes the system's latency late, so the wait ends a little before
+    // the pause does and spins on the clock through the rest, never
+    // yielding: on a busy core a yield can give the core away for a whole
+    // time slice, while a thread that has just woken keeps it this long.
     const platform::TimePoint end = std::min(from, platform::Now()) + std::chrono::milliseconds(ms);
     {
         std::unique_lock guard(lock_);
