@@ -8,6 +8,7 @@
 #include "plan/eight_part_overlay.h"
 
 class CQelPlan;
+class IEightPartOverlays;
 class CQelProcessor;
 class IProgress;
 
@@ -25,3 +26,5 @@ void Check8PartPlan(CQelPlan& plan, const CQelProcessor& processor);
 // empty without a processor of models 7 to 10.
 std::vector<std::shared_ptr<_8PART_NS::tagFPGAWindowFailRect>> EightPartOverlay(const CQelPlan& plan);
 std::vector<std::shared_ptr<_8PART_NS::tagMonitorInvalidSegmentWindow>> EightPartOverlay2(const CQelPlan& plan);
+// Both of them kept for the length of a drag (plan/plan_builders.h).
+std::unique_ptr<IEightPartOverlays> KeepEightPartOverlays(const CQelPlan& plan);

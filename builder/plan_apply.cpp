@@ -312,6 +312,10 @@ public:
     {
         return ::EightPartOverlay2(plan);
     }
+    std::unique_ptr<IEightPartOverlays> KeepEightPartOverlays(const CQelPlan& plan) const override
+    {
+        return ::KeepEightPartOverlays(plan);
+    }
 };
 
 } // namespace

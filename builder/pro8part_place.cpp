@@ -45,11 +45,28 @@ void CPro8PartSender::AddFailure(const ::Rect& rect, int32_t code)
     placements_.push_back(std::move(failure));
 }
 
+const RectIndex& CPro8PartSender::RecordIndex() const
+{
+    if (recordIndex_.Size() != records_.size())
+        recordIndex_ = WindowIndex();
+    return recordIndex_;
+}
+
 bool CPro8PartSender::IsHiddenByHigherWindow(const tagWindowRecord& w) const
 {
     if (!w.window)
         return false;
-    for (const auto& v : records_) {
+    // Only the windows over the top-left pixel can hold both corners: the
+    // wall view asks for every window on every mouse move.
+    std::vector<size_t> candidates;
+    if (w.rect.left < INT32_MAX && w.rect.top < INT32_MAX) {
+        RecordIndex().Meeting({w.rect.left, w.rect.top, w.rect.left + 1, w.rect.top + 1}, candidates);
+    } else {
+        for (size_t i = 0; i < records_.size(); ++i)
+            candidates.push_back(i);
+    }
+    for (size_t i : candidates) {
+        const auto& v = records_[i];
         if (!v->window || uint32_t(v->window->layer) <= uint32_t(w.window->layer))
             continue;
         if (PtInRect(v->rect, w.rect.left, w.rect.top) &&
@@ -245,13 +262,33 @@ int CPro8PartSender::CheckPlacement(CQelPlan* plan, std::vector<FailRectPtr>& ou
     CollectBoards();
     CollectWindows();
     AddMonitors();
+    PlaceCollected(out);
+    return 0;
+}
+
+void CPro8PartSender::PlaceCollected(std::vector<FailRectPtr>& out)
+{
     out.clear();
     if (const OutputPath path = Path(); path == OutputPath::kDirect || path == OutputPath::kBackplane) {
         PlaceAllWindows();
         out.insert(out.end(), placements_.begin(), placements_.end());
         fpgaWindows_.clear();
     }
-    return 0;
+}
+
+void CPro8PartSender::RecollectWindows()
+{
+    // In the order the members are released; the placed windows give back
+    // what they took before the tables are made anew.
+    placements_.clear();
+    retry_.clear();
+    fpgaWindows_.clear();
+    ledWindows_.clear();
+    records_.clear();
+    recordIndex_ = RectIndex();
+    windowSet_.clear();
+    ResetResources();
+    CollectWindows();
 }
 
 } // namespace _8PART_NS

@@ -46,6 +46,13 @@ public:
 
     // Per wall output: the areas past what the output can show. Always 0.
     int CheckPlacementBySplit(std::vector<std::shared_ptr<tagMonitorInvalidSegmentWindow>>& out);
+    // One grid monitor's part of it; `windows` indexes the window records'
+    // rectangles (WindowIndex).
+    std::shared_ptr<tagMonitorInvalidSegmentWindow> SplitMonitor(const PS_NS::tagMonitor& monitor,
+                                                                 const RectIndex& windows) const;
+    RectIndex WindowIndex() const;
+    // The monitor's area on the wall.
+    static ::Rect MonitorArea(const PS_NS::tagMonitor& monitor);
 
     // Placement of the plan windows and watch cells (models 7, 8 and 10):
     // each placed window joins the FPGA window list; what could not be
@@ -71,6 +78,12 @@ public:
     // The wall view's query: the placement's failure records for `plan`;
     // nothing for models other than 7, 8 and 10. Always 0.
     int CheckPlacement(CQelPlan* plan, std::vector<FailRectPtr>& out);
+    // The same over the boards, monitors and windows already collected.
+    void PlaceCollected(std::vector<FailRectPtr>& out);
+    // For a sender kept while only the plan's windows change (a drag): drops
+    // the window records and all that placing them took, and collects the
+    // windows again; the boards and monitors stay.
+    void RecollectWindows();
 
     // The input-only form of model 9: windows split into LED FPGA windows,
     // which the input boards alone show. Each split returns 0.
@@ -127,6 +140,8 @@ private:
     // The grid monitors' even rectangles, indexed; made again when monitors
     // were added since.
     const RectIndex& GridMonitorIndex() const;
+    // WindowIndex, made again when the records were collected since.
+    const RectIndex& RecordIndex() const;
     // Queues a piece that found no output scaler as a window of its own.
     void DeferPiece(const tagFPGAWindowDestRect2& piece, const tagWindowRecord& w);
     LEDFpgaWindowPtr LayoutPass(const WindowRecordPtr& tile, bool reserve);
@@ -145,6 +160,7 @@ private:
     CLEDFwndContainer ledWindows_;
     int32_t mode_ = 0;
     mutable RectIndex gridMonitorIndex_;
+    mutable RectIndex recordIndex_;
 };
 
 } // namespace _8PART_NS

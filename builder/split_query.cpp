@@ -109,6 +109,32 @@ void CPro8PartSender::SplitOutput(tagMonitorInvalidSegmentWindow& result, const 
     }
 }
 
+RectIndex CPro8PartSender::WindowIndex() const
+{
+    std::vector<::Rect> rects;
+    rects.reserve(records_.size());
+    for (const auto& record : records_)
+        rects.push_back(record->rect);
+    return RectIndex(std::move(rects));
+}
+
+::Rect CPro8PartSender::MonitorArea(const PS_NS::tagMonitor& monitor)
+{
+    return {monitor.x, monitor.y, ClampToInt(int64_t(monitor.x) + monitor.width),
+            ClampToInt(int64_t(monitor.y) + monitor.height)};
+}
+
+std::shared_ptr<tagMonitorInvalidSegmentWindow> CPro8PartSender::SplitMonitor(const PS_NS::tagMonitor& monitor,
+                                                                              const RectIndex& windows) const
+{
+    auto result = std::make_shared<tagMonitorInvalidSegmentWindow>();
+    result->row = monitor.row;
+    result->col = monitor.col;
+    result->rect = MonitorArea(monitor);
+    SplitOutput(*result, windows);
+    return result;
+}
+
 int CPro8PartSender::CheckPlacementBySplit(std::vector<std::shared_ptr<tagMonitorInvalidSegmentWindow>>& out)
 {
     if (!processor_ || !plan_)
@@ -116,20 +142,9 @@ int CPro8PartSender::CheckPlacementBySplit(std::vector<std::shared_ptr<tagMonito
     CollectBoards();
     CollectWindows();
     AddMonitors();
-    std::vector<::Rect> rects;
-    rects.reserve(records_.size());
-    for (const auto& record : records_)
-        rects.push_back(record->rect);
-    const RectIndex windows(std::move(rects));
-    for (const auto& monitor : gridMonitors_) {
-        auto result = std::make_shared<tagMonitorInvalidSegmentWindow>();
-        result->row = monitor->row;
-        result->col = monitor->col;
-        result->rect = {monitor->x, monitor->y, ClampToInt(int64_t(monitor->x) + monitor->width),
-                        ClampToInt(int64_t(monitor->y) + monitor->height)};
-        SplitOutput(*result, windows);
-        out.push_back(result);
-    }
+    const RectIndex windows = WindowIndex();
+    for (const auto& monitor : gridMonitors_)
+        out.push_back(SplitMonitor(*monitor, windows));
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "comm/paced_writer.h"
 
-#include <thread>
+#include <algorithm>
 
 namespace qz::net {
 
@@ -8,9 +8,19 @@ namespace asio = boost::asio;
 using Steady = std::chrono::steady_clock;
 
 namespace {
-// A timer wakes late by the system's latency: it wakes this much before the
-// deadline and yields through the rest, so the gap is the pause and no more.
+
+// A timer wakes late by the system's wake-up latency: it wakes this much
+// before the end of the pause and spins on the clock through the rest.
+// Never yielding: on a busy core a yield can give the core away for a
+// whole time slice, while a thread that has just woken keeps it this long.
 constexpr auto kEarlyWake = std::chrono::microseconds(300);
+
+void SpinUntil(Steady::time_point deadline)
+{
+    while (Steady::now() < deadline) {
+    }
+}
+
 } // namespace
 
 paced_writer::paced_writer(asio::io_context& io) : strand_(asio::make_strand(io)), timer_(io) {}
@@ -74,21 +84,16 @@ void paced_writer::Schedule()
     }
     const uint64_t arm = ++timerArm_;
     timerPending_ = true;
-    timer_.expires_at(deadline - kEarlyWake > now ? deadline - kEarlyWake : now);
+    timer_.expires_at(std::max(deadline - kEarlyWake, now));
     timer_.async_wait(Wrap([self = keep_alive(), this, arm, deadline](const boost::system::error_code& error) {
         if (arm != timerArm_)
             return;
         timerPending_ = false;
-        if (!error)
-            OnPauseEnd(deadline);
+        if (!error) {
+            SpinUntil(deadline);
+            WriteNext();
+        }
     }));
-}
-
-void paced_writer::OnPauseEnd(Steady::time_point deadline)
-{
-    while (Steady::now() < deadline)
-        std::this_thread::yield();
-    WriteNext();
 }
 
 void paced_writer::WriteNext()

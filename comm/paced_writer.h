@@ -79,7 +79,6 @@ protected:
 
 private:
     void Schedule();
-    void OnPauseEnd(std::chrono::steady_clock::time_point deadline);
     void WriteNext();
 
     boost::asio::steady_timer timer_;

@@ -141,6 +141,14 @@ CMainFrame::CMainFrame(std::function<void()> onClose, CSingleInstance* instance,
     doc_.OnNewDocument();
     viewDialogs_ = std::make_unique<FrameViewDialogs>(*this);
     connect(&timer_, &ui::UiTimer::timeout, this, &CMainFrame::OnTimer);
+    if (const int fd = TerminationWakeFd(); fd >= 0) {
+        auto* wake = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(wake, &QSocketNotifier::activated, this, [this] {
+            DrainTerminationWake();
+            if (TerminationRequested())
+                OnTermination();
+        });
+    }
     created_ = OnCreate() && OnCreateClient();
     if (!created_)
         Log().error("frame: the main window could not be made");
@@ -318,21 +326,26 @@ void CMainFrame::SetReferenceLineStyle(int style)
     InvalidateActiveView();
 }
 
+void CMainFrame::OnTermination()
+{
+    // A close from inside a popup's or a dialog's own loop would pull the
+    // views from under their callers: end those first and close at a later
+    // tick, once their loops have returned. A question of the close itself
+    // ends the same way, and the close goes on unasked.
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || popupDepth_ > 0) {
+        ui::modalHost().cancelPopup();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+        return;
+    }
+    if (!closing_)
+        close();
+}
+
 void CMainFrame::OnTimer()
 {
     if (TerminationRequested()) {
-        // A close from inside a popup's or a dialog's own loop would pull
-        // the views from under their callers: end those first and close at
-        // a later tick, once their loops have returned. A question of the
-        // close itself ends the same way, and the close goes on unasked.
-        if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || popupDepth_ > 0) {
-            ui::modalHost().cancelPopup();
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-            return;
-        }
-        if (!closing_)
-            close();
+        OnTermination();
         return;
     }
     // Nothing reaches the UI once the close has begun.
@@ -343,6 +356,17 @@ void CMainFrame::OnTimer()
     PumpEvents();
     if (instance_ && instance_->PollRaise())
         RaiseFromOtherInstance();
+}
+
+void CMainFrame::WatchRaiseSocket()
+{
+    if (raiseWake_ || !instance_ || instance_->ListenFd() < 0)
+        return;
+    raiseWake_ = new QSocketNotifier(instance_->ListenFd(), QSocketNotifier::Read, this);
+    connect(raiseWake_, &QSocketNotifier::activated, this, [this] {
+        if (!closing_ && instance_->PollRaise())
+            RaiseFromOtherInstance();
+    });
 }
 
 void CMainFrame::RaiseFromOtherInstance()
@@ -763,6 +787,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
             return;
         }
         qApp->removeEventFilter(this);
+        if (raiseWake_)
+            raiseWake_->setEnabled(false);
         if (ctrlBar_)
             ctrlBar_->HideFloatWnd();
         for (const auto& plan : leaving)

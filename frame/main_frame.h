@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,12 +26,12 @@ class IViewDialogs;
 // The main window: the custom caption with its picture buttons and the
 // menu read from MainMenu.xml, the control bar docked left, and the view
 // container with the first views. Its 50 ms heartbeat polls the
-// processors' status every 200 ms, delivers the events worker threads
-// posted, turns a termination signal into a close and answers another
-// copy's raise request. Closing stops the heartbeat's work first, asks
-// about unsaved plans (a signal's close asks nothing), lets the views go,
-// then runs the close handler; a window close the close check refuses
-// stays open instead.
+// processors' status every 200 ms and delivers the events worker threads
+// posted; a termination signal (turned into a close) and another copy's
+// raise request wake the window at once. Closing stops the heartbeat's
+// work first, asks about unsaved plans (a signal's close asks nothing),
+// lets the views go, then runs the close handler; a window close the close
+// check refuses stays open instead.
 class CMainFrame : public QMainWindow, public IScreenPowerFrame {
     Q_OBJECT
 public:
@@ -61,6 +62,10 @@ public:
 
     // Restores the window when minimised and brings it forward.
     void RaiseFromOtherInstance();
+    // A caller on the raise socket wakes the UI thread at once, as a
+    // termination signal does; the heartbeat only finishes what a caller
+    // had not sent yet. Once the socket listens.
+    void WatchRaiseSocket();
 
     // The menu bar shown in the caption.
     const ui::MenuSpec& GetMenu() const { return menu_; }
@@ -150,6 +155,9 @@ private:
     bool OnCreateClient();
     bool PreTranslateMessage(QObject* watched, QEvent* event);
     void OnTimer();
+    // A termination signal came: ends a popup or dialog first (the close
+    // then follows at a later tick), else closes.
+    void OnTermination();
     // Connects the current processor over TCP (1) or the serial line (2).
     void ConnectOver(int32_t connectionType);
     // Starts `program` in `folder` without waiting; tells the operator
@@ -182,6 +190,7 @@ private:
     ui::MenuSpec menu_;
     std::unique_ptr<FrameViewDialogs> viewDialogs_;
     ui::UiTimer timer_;
+    QPointer<QSocketNotifier> raiseWake_;
     int popupDepth_ = 0; // the frame's own popups under way
     CLargeScreenSystem screen_;
     bool created_ = false;

@@ -67,6 +67,7 @@ bool CTavrixApp::InitInstance()
     // Only a copy with a window answers raise requests: one that arrives
     // before this finds nobody and ends quietly.
     bootstrap_.Instance().Listen();
+    frame_->WatchRaiseSocket();
     // The link set-up may speak from any thread; the box opens on the UI
     // thread, and not once the operator is closing the program.
     QPointer<QObject> receiver = frame_.get();

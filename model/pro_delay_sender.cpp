@@ -16,7 +16,7 @@
 using qz::vok::fstr_format;
 
 namespace {
-constexpr auto kPauseSpinMargin = std::chrono::microseconds(500);
+constexpr auto kPauseSpin = std::chrono::microseconds(300);
 const char kBatchCut[] = "与处理器的连接中断，方案未能完整发送至处理器，请重试!";
 } // namespace
 
@@ -145,18 +145,19 @@ void CQelProDelaySender::OnDropped(const CQelCmdQueue::Mark& mark)
 void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
 {
     // A pause never ends later than its length from now, whatever `from`
-    // says. The wait gives way to a stop like the start wait; a sleep
-    // overshoots by the system's wake-up latency, which over a long command
-    // list adds up to more than the pauses' own error: wait most of the
-    // pause and yield through the rest until the full time has passed.
+    // says. The wait gives way to a stop like the start wait. A wake-up
+    // comes the system's latency late, so the wait ends a little before
+    // the pause does and spins on the clock through the rest, never
+    // yielding: on a busy core a yield can give the core away for a whole
+    // time slice, while a thread that has just woken keeps it this long.
     const platform::TimePoint end = std::min(from, platform::Now()) + std::chrono::milliseconds(ms);
     {
         std::unique_lock guard(lock_);
-        if (platform::GetClock().WaitUntil(wake_, guard, end - kPauseSpinMargin, [this] { return stopRequested_; }))
+        if (platform::GetClock().WaitUntil(wake_, guard, end - kPauseSpin, [this] { return stopRequested_; }))
             return;
     }
-    while (!stopping_ && platform::Now() < end)
-        std::this_thread::yield();
+    while (!stopping_ && platform::Now() < end) {
+    }
 }
 
 bool CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type)

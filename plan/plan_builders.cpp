@@ -10,7 +10,26 @@ namespace {
 
 std::shared_ptr<IPlanBuilders> g_builders;
 
+class FullEightPartOverlays final : public IEightPartOverlays {
+public:
+    explicit FullEightPartOverlays(const CQelPlan& plan) : plan_(plan) {}
+    void Query(std::vector<std::shared_ptr<_8PART_NS::tagFPGAWindowFailRect>>& failures,
+               std::vector<std::shared_ptr<_8PART_NS::tagMonitorInvalidSegmentWindow>>& bands) override
+    {
+        failures = plan_.GetEightPartOverlay();
+        bands = plan_.GetEightPartOverlay2();
+    }
+
+private:
+    const CQelPlan& plan_;
+};
+
 } // namespace
+
+std::unique_ptr<IEightPartOverlays> IPlanBuilders::KeepEightPartOverlays(const CQelPlan& plan) const
+{
+    return std::make_unique<FullEightPartOverlays>(plan);
+}
 
 void SetPlanBuilders(std::shared_ptr<IPlanBuilders> builders)
 {

@@ -13,6 +13,19 @@
 class CQelPlan;
 class IProgress;
 
+// Both 8-part overlays of one plan on the processor selected when it was
+// made, kept between queries: what the processor and the plan's grid give
+// is found once, and a query redoes only what the windows changed since the
+// one before (a drag). Each query gives what a fresh computation gives while
+// the processor and the grid stay as they were; whoever keeps one makes a
+// new one when they change.
+class IEightPartOverlays {
+public:
+    virtual ~IEightPartOverlays() = default;
+    virtual void Query(std::vector<std::shared_ptr<_8PART_NS::tagFPGAWindowFailRect>>& failures,
+                       std::vector<std::shared_ptr<_8PART_NS::tagMonitorInvalidSegmentWindow>>& bands) = 0;
+};
+
 class IPlanBuilders {
 public:
     virtual ~IPlanBuilders() = default;
@@ -24,6 +37,9 @@ public:
     EightPartOverlay(const CQelPlan& plan) const = 0;
     virtual std::vector<std::shared_ptr<_8PART_NS::tagMonitorInvalidSegmentWindow>>
     EightPartOverlay2(const CQelPlan& plan) const = 0;
+    // The plan must outlive what this gives. By default each query runs
+    // both overlays in full.
+    virtual std::unique_ptr<IEightPartOverlays> KeepEightPartOverlays(const CQelPlan& plan) const;
 };
 
 // Replaces the builders every plan reaches; null takes them away, after

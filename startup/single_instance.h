@@ -40,6 +40,8 @@ public:
     // running copy already does. False when not serving.
     bool Listen();
     bool IsListening() const { return listenFd_ >= 0; }
+    // Readable when a caller is waiting to be accepted; -1 when not listening.
+    int ListenFd() const { return listenFd_; }
     // Never blocks: true when an exact raise request has arrived since the
     // last call. Anything else sent to the socket is dropped.
     bool PollRaise();

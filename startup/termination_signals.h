@@ -1,8 +1,13 @@
 #pragma once
 
-// SIGTERM, SIGINT and SIGHUP only note that a close was asked for; the UI
-// thread sees the note on its next tick and closes the main window, so a
-// signal takes the same orderly path as the operator closing it.
+// SIGTERM, SIGINT and SIGHUP only note that a close was asked for and wake
+// the UI thread through a pipe, whose read end it watches; it then closes
+// the main window, so a signal takes the same orderly path as the operator
+// closing it.
 void InstallTerminationHandlers();
 bool TerminationRequested();
 void ClearTerminationRequest();
+// Readable once a termination signal came, until drained; -1 when no pipe
+// could be made.
+int TerminationWakeFd();
+void DrainTerminationWake();

@@ -8,6 +8,7 @@
 #include "model/processor_settings.h"
 #include "model/sig_src.h"
 #include "plan/plan.h"
+#include "plan/plan_builders.h"
 
 namespace {
 
@@ -63,13 +64,21 @@ bool SameWindows(const std::vector<CQelWindow>& kept, const CQelPlan::WindowList
         });
 }
 
-std::vector<CQelWindow> CopyWindows(const CQelPlan::WindowList& windows)
+// Copies only the windows that differ, keeping the copies' OSD records: a
+// drag changes one window of many on every mouse move.
+void KeepWindows(std::vector<CQelWindow>& kept, const CQelPlan::WindowList& windows)
 {
-    std::vector<CQelWindow> copies;
-    copies.reserve(windows.size());
-    for (const auto& window : windows)
-        copies.push_back(*window);
-    return copies;
+    if (kept.size() != windows.size()) {
+        kept.clear();
+        kept.reserve(windows.size());
+        for (const auto& window : windows)
+            kept.push_back(*window);
+        return;
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+        WindowRecordCopy(kept[i], *windows[i]);
+        kept[i].is4k = windows[i]->is4k;
+    }
 }
 
 ProcessorPicture PictureOf(const CQelProcessor& p)
@@ -108,22 +117,37 @@ struct EightPartOverlayCache::Key {
 EightPartOverlayCache::EightPartOverlayCache() = default;
 EightPartOverlayCache::~EightPartOverlayCache() = default;
 
-bool EightPartOverlayCache::KeyHolds(const CQelPlan& plan, const std::shared_ptr<CQelProcessor>& processor) const
+bool EightPartOverlayCache::SettingHolds(const CQelPlan& plan, const std::shared_ptr<CQelProcessor>& processor) const
 {
     return key_ && key_->plan == &plan && key_->processor.lock() == processor && key_->grid == GridOf(plan) &&
-           SameWindows(key_->windows, plan.GetWindows()) && SameWindows(key_->parts, plan.Get4KParts()) &&
            (!processor || PictureOf(*processor) == key_->processorPicture);
 }
 
 const EightPartOverlayCache::Overlays& EightPartOverlayCache::Get(const CQelPlan& plan,
                                                                   const std::shared_ptr<CQelProcessor>& processor)
 {
-    if (KeyHolds(plan, processor))
+    const bool settingHolds = SettingHolds(plan, processor);
+    if (settingHolds && SameWindows(key_->windows, plan.GetWindows()) && SameWindows(key_->parts, plan.Get4KParts()))
         return overlays_;
-    overlays_ = Overlays{plan.GetEightPartOverlay(), plan.GetEightPartOverlay2()};
+    if (!settingHolds || !kept_) {
+        const IPlanBuilders* builders = GetPlanBuilders();
+        kept_ = builders ? builders->KeepEightPartOverlays(plan) : nullptr;
+    }
+    if (kept_)
+        kept_->Query(overlays_.failures, overlays_.bands);
+    else
+        overlays_ = Overlays{};
     // Taken after the queries, so whatever they leave on the records is
-    // part of it.
-    key_ = std::make_unique<Key>(Key{&plan, processor, processor ? PictureOf(*processor) : ProcessorPicture{},
-                                     GridOf(plan), CopyWindows(plan.GetWindows()), CopyWindows(plan.Get4KParts())});
+    // part of it; what held before a drag's query was just compared.
+    if (!settingHolds) {
+        if (!key_)
+            key_ = std::make_unique<Key>();
+        key_->plan = &plan;
+        key_->processor = processor;
+        key_->processorPicture = processor ? PictureOf(*processor) : ProcessorPicture{};
+        key_->grid = GridOf(plan);
+    }
+    KeepWindows(key_->windows, plan.GetWindows());
+    KeepWindows(key_->parts, plan.Get4KParts());
     return overlays_;
 }

@@ -8,6 +8,7 @@
 
 class CQelPlan;
 class CQelProcessor;
+class IEightPartOverlays;
 
 class EightPartOverlayCache {
 public:
@@ -21,15 +22,18 @@ public:
 
     // The plan's two overlays on the selected processor `processor`,
     // queried again only when the plan or the processor differ in anything
-    // from what they were at the last query.
+    // from what they were at the last query; when only the windows differ
+    // (a drag), the query redoes only what they changed.
     const Overlays& Get(const CQelPlan& plan, const std::shared_ptr<CQelProcessor>& processor);
 
 private:
     // What the last query saw, compared on every paint; kept out of line
     // so that users of the cache need not see the processor.
     struct Key;
-    bool KeyHolds(const CQelPlan& plan, const std::shared_ptr<CQelProcessor>& processor) const;
+    // All but the windows.
+    bool SettingHolds(const CQelPlan& plan, const std::shared_ptr<CQelProcessor>& processor) const;
 
     std::unique_ptr<Key> key_;
+    std::unique_ptr<IEightPartOverlays> kept_;
     Overlays overlays_;
 };

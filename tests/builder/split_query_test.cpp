@@ -2,10 +2,16 @@
 
 #include "tests/builder/sender_test_support.h"
 
+#include <tuple>
+
+#include "builder/eight_part_paths.h"
 #include "builder/pro8part_sender.h"
 #include "builder/resource_allocer.h"
 #include "model/processor.h"
 #include "plan/plan.h"
+#include "plan/plan_builders.h"
+#include "platform/rect_math.h"
+#include "tests/builder/model10_wall.h"
 
 using namespace _8PART_NS;
 
@@ -85,4 +91,69 @@ TEST_F(SplitQuery, BandsPastTheNinthAreInvalid)
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(Rects(*out[0]), (Invalid{{0, 900, 1920, 1000}, {0, 1000, 1920, 1080}}));
     EXPECT_TRUE(out[1]->invalid.empty());
+}
+
+namespace {
+
+using Failures = std::vector<std::shared_ptr<tagFPGAWindowFailRect>>;
+
+std::vector<std::tuple<Rect, int32_t>> Values(const Failures& failures)
+{
+    std::vector<std::tuple<Rect, int32_t>> values;
+    for (const auto& f : failures)
+        values.emplace_back(f->rect, f->code);
+    return values;
+}
+
+std::vector<std::tuple<int32_t, int32_t, Rect, Invalid>> Values(const Results& bands)
+{
+    std::vector<std::tuple<int32_t, int32_t, Rect, Invalid>> values;
+    for (const auto& b : bands)
+        values.emplace_back(b->row, b->col, b->rect, Rects(*b));
+    return values;
+}
+
+} // namespace
+
+// Kept for a drag, the overlays give after each move what a fresh query
+// gives: the outputs the window left and those it reached both change, a
+// window raised changes who hides whom, and placement runs again whole.
+TEST(KeptOverlays, FollowADragAsAFreshQueryDoes)
+{
+    SenderContextGuard guard;
+    auto processor = std::make_shared<CQelProcessor>();
+    BuildModel10(*processor);
+    SelectTestProcessor(processor);
+    auto plan = MakeTestPlan(kModel10Side, kModel10Side);
+    AddModel10Windows(*plan);
+    const auto kept = KeepEightPartOverlays(*plan);
+
+    struct Move {
+        int32_t window;
+        int32_t dx;
+        int32_t dy;
+        bool raise;
+    };
+    const Move moves[] = {
+        {71, 1, 0, false},      {71, -1, 0, false},      {71, 1920, 0, false},      {71, 0, 1080, false},
+        {0, 2000, 1500, false}, {0, 0, 0, true},         {40, -6000, 0, false},     {40, 6000, 0, false},
+        {12, 960, 540, false},  {12, -960, -540, false}, {71, -1921, -1081, false},
+    };
+    Failures failures;
+    Results bands;
+    int changes = 0;
+    for (const Move& move : moves) {
+        const auto window = plan->GetWindowAt(move.window);
+        window->rect = OffsetRect(window->rect, move.dx, move.dy);
+        if (move.raise)
+            plan->MoveWindowLayer(window, kLayerTop);
+        const auto before = Values(bands);
+        kept->Query(failures, bands);
+        SCOPED_TRACE(move.window);
+        EXPECT_EQ(Values(failures), Values(EightPartOverlay(*plan)));
+        EXPECT_EQ(Values(bands), Values(EightPartOverlay2(*plan)));
+        changes += !before.empty() && Values(bands) != before;
+    }
+    // The shortage itself moved, not only the placement's marks.
+    EXPECT_GE(changes, 3);
 }

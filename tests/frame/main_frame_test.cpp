@@ -18,6 +18,8 @@
 #include "frame/main_frame.h"
 #include "frame/tavrix_app.h"
 #include "model/processor.h"
+#include "platform/clock.h"
+#include "startup/single_instance.h"
 #include "tests/support/child_process.h"
 #include "tests/support/ui/ui_test.h"
 #include "views/multi_screen_view.h"
@@ -90,6 +92,33 @@ TEST_F(Frame, ShowsMaximisedAndClosesInOrderOnSigterm)
     EXPECT_EQ(CViewManager::get_instance().FindView("VMultiScreen_1"), nullptr);
     EXPECT_NE(ReadText(qz::vok::path::GetSysPath() + "/MultiScreenView.ini").find("FitModule=false"),
               std::string::npos);
+    app.ExitInstance();
+}
+
+// A heartbeat stretched past any test's length: a raise request and a
+// termination signal each wake the loop by themselves.
+TEST_F(Frame, RaiseAndSignalWakeTheLoopWithoutTheHeartbeat)
+{
+    class StretchedClock : public platform::SteadyClock {
+    public:
+        platform::Duration RealDuration(platform::Duration d) override { return d * 1000000; }
+    } clock;
+    platform::ScopedClock scoped(clock);
+    CTavrixApp app(runtime.string());
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.MainFrame();
+    frame->showMinimized();
+    ProcessEventsUntil([&] { return frame->isMinimized(); });
+
+    // The whole request is there before the loop looks.
+    ASSERT_TRUE(CSingleInstance(runtime.string()).RequestRaise());
+    ProcessEventsUntil([&] { return !frame->isMinimized(); });
+
+    InstallTerminationHandlers();
+    std::raise(SIGTERM);
+    ProcessEventsUntil([&] { return !frame->isVisible(); });
+    ClearTerminationRequest();
+    EXPECT_TRUE(fs::exists(qz::vok::path::GetSysPath() + "/Main.ini"));
     app.ExitInstance();
 }
 

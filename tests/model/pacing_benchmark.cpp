@@ -9,12 +9,14 @@
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
+#include "tests/support/busy_load.h"
 #include "tests/support/processor_simulator.h"
 
 #include <algorithm>
 #include <boost/property_tree/ptree.hpp>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -81,6 +83,15 @@ private:
     std::string device_;
 };
 
+void Report(const char* link, unsigned pause, const char* where, std::vector<double> gaps)
+{
+    std::sort(gaps.begin(), gaps.end());
+    const double median = gaps[gaps.size() / 2];
+    const auto below = std::lower_bound(gaps.begin(), gaps.end(), double(pause)) - gaps.begin();
+    std::printf("%-6s %2u ms pause, %-13s: median gap %.3f ms (%+.2f %%), minimum %.3f ms, %td of %zu below\n", link,
+                pause, where, median, 100.0 * (median - pause) / pause, gaps.front(), below, gaps.size());
+}
+
 // Sends `count` lines, either straight onto the link (pause 0: the link's
 // own pause alone) or through the processor's sender at `pauseMs`, and
 // prints the gaps between the times they were handed over.
@@ -88,6 +99,9 @@ template <class Channel>
 void Measure(const char* link, Channel& channel, CQelProcessor& processor, ProcessorSimulator& simulator,
              unsigned pauseMs, size_t count)
 {
+    // The last line before may reach the simulator before its write is
+    // noted here: past a pause, it is.
+    std::this_thread::sleep_for(100ms);
     simulator.ClearLines();
     const size_t before = channel.Client()->Sent().size();
     const std::string line = "I_F RISR 1 2\r\n";
@@ -106,10 +120,19 @@ void Measure(const char* link, Channel& channel, CQelProcessor& processor, Proce
     std::vector<double> gaps;
     for (size_t i = before + 1; i < sent.size(); ++i)
         gaps.push_back(std::chrono::duration<double, std::milli>(sent[i] - sent[i - 1]).count());
-    std::sort(gaps.begin(), gaps.end());
     const unsigned pause = pauseMs == 0 ? 10 : pauseMs;
-    std::printf("%-6s %2u ms pause: median gap %.3f ms, minimum %.3f ms (%zu gaps)\n", link, pause,
-                gaps[gaps.size() / 2], gaps.front(), gaps.size());
+    Report(link, pause, "at the sender", gaps);
+
+    // Lines the kernel merged while the reader was late share one time and
+    // are left out.
+    const auto lines = simulator.Lines();
+    std::vector<double> wire;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].received && lines[i - 1].received && lines[i].received != lines[i - 1].received)
+            wire.push_back(
+                std::chrono::duration<double, std::milli>(*lines[i].received - *lines[i - 1].received).count());
+    if (!wire.empty())
+        Report(link, pause, "on the wire", wire);
 }
 
 template <class Channel>
@@ -133,8 +156,12 @@ void Run(const char* link, std::shared_ptr<Channel> channel, ProcessorSimulator&
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const BusyLoad load(BusyArgument(argc, argv));
+    double average[3] = {};
+    getloadavg(average, 3);
+    std::printf("%d busy processes; load average %.2f %.2f %.2f\n", load.Count(), average[0], average[1], average[2]);
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
     Run("tcp", std::make_shared<TimedTcpChannel>(simulator.Port()), simulator);

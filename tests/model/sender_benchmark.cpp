@@ -1,11 +1,13 @@
 // Sends 1,000 paced commands through the recording channel at the TCP pause
 // in production time and reports how far the total exceeds 1,000 pauses,
 // and how many allocations each command costs on the way in and out.
+// With `--busy N` it measures while N processes keep the cores busy.
 #include "comm/net_manager.h"
 #include "model/net_type.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
+#include "tests/support/busy_load.h"
 #include "tests/support/processor_simulator.h"
 #include "tests/support/recording_channel.h"
 #include "model/pro_delay_sender.h"
@@ -39,10 +41,12 @@ void operator delete(void* p, std::size_t) noexcept
     std::free(p);
 }
 
-int main()
+int main(int argc, char** argv)
 {
     using namespace std::chrono_literals;
     constexpr int kCommands = 1000;
+    const BusyLoad load(BusyArgument(argc, argv));
+    std::printf("%d busy processes\n", load.Count());
 
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);

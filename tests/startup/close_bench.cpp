@@ -1,11 +1,19 @@
 // Times the program's close (the plan list, the cycle plans, the processor
 // file and the two INI files) after a start with 0, 100 and 1,000 cycle
 // plans left as they were; then the save the cycle-plan dialog makes after
-// one of 1,000 is edited, and a plan save among 1,000 saved names. Run it
-// in an empty folder: it makes its run folders there.
+// one of 1,000 is edited, and a plan save among 1,000 saved names; then the
+// real program with 1,000 cycle plans, from a termination signal to its
+// exit, `--runs N` times (20 by default). Run it in an empty folder: it
+// makes its run folders there. With `--busy N` the signal runs are timed
+// while N processes keep the cores busy.
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <random>
+#include <sstream>
+#include <thread>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +26,8 @@
 #include "plan/context_plan_managers.h"
 #include "plan/cycle_plan.h"
 #include "plan/plan_manager.h"
+#include "tests/support/busy_load.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -59,9 +69,93 @@ void MakeFolder(int plans, int cycles)
     list->SaveList();
 }
 
+// The program's log, empty until it wrote one.
+std::filesystem::path ProgramLog(const std::filesystem::path& main)
+{
+    std::error_code error;
+    for (const auto& day : std::filesystem::directory_iterator(main / "Log", error))
+        for (const auto& file : std::filesystem::directory_iterator(day.path(), error))
+            if (file.path().filename().string().starts_with("TAVRIX-"))
+                return file.path();
+    return {};
+}
+
+size_t Starts(const std::filesystem::path& main)
+{
+    const std::string text = tavrix::test::ReadText(ProgramLog(main));
+    size_t count = 0;
+    for (size_t at = text.find(" EV> Start"); at != std::string::npos; at = text.find(" EV> Start", at + 1))
+        ++count;
+    return count;
+}
+
+// The CPU time a process has used, in clock ticks; -1 when unknown.
+long CpuTicks(pid_t pid)
+{
+    const std::string stat = tavrix::test::ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(end + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 13 && fields >> field; ++i) {
+    }
+    return fields >> user >> system ? user + system : -1;
+}
+
+// The program started in the current folder, idle in its loop, then sent
+// SIGTERM: how long until it has exited, each of `runs` times.
+void TimeSignalledExits(int runs, int busy)
+{
+    namespace fs = std::filesystem;
+    using namespace tavrix::test;
+    const fs::path main = MakeMainFolder(fs::current_path());
+    const fs::path runtime = MakeRuntimeFolder(main / "rt");
+    WriteText(main / "Sys" / "TOLM.INI", "[LOG]\nLOGLEVEL=3\n");
+    ChildOptions options;
+    options.stderrPath = (main / "program_stderr.txt").string();
+    const BusyLoad load(busy);
+    std::mt19937 random(7);
+    std::vector<double> ms;
+    int failed = 0;
+    for (int i = 0; i < runs; ++i) {
+        const size_t before = Starts(main);
+        ChildProgram child(TAVRIX_EXE, main, runtime, options);
+        WaitUntil([&] { return !child.Running() || Starts(main) > before; });
+        // Settled in its loop (a busy machine draws its start out), at any
+        // point of its timers' periods.
+        for (long was = CpuTicks(child.Pid()); child.Running();) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const long now = CpuTicks(child.Pid());
+            if (was >= 0 && now >= 0 && now - was <= 1)
+                break;
+            was = now;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 99)(random)));
+        const auto start = std::chrono::steady_clock::now();
+        child.Signal(SIGTERM);
+        failed += child.Wait() != 0;
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    const auto over = ms.end() - std::upper_bound(ms.begin(), ms.end(), 100.0);
+    std::printf("SIGTERM to exit, 1000 cycle plans, %d busy processes: median %.1f ms, longest %.1f ms, %td of %d "
+                "over 100 ms, %d failed\n",
+                load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
+}
+
+int Argument(int argc, char** argv, const char* name, int fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     InstallPlanManagers();
     std::filesystem::create_directories(kLockFolder);
@@ -100,6 +194,8 @@ int main()
     const double save = MedianMs(
         11, [] {}, [&] { man->SavePlanFile(plan); });
     std::printf("plan save among 1000 saved names: median %.2f ms\n", save);
+    MakeFolder(2, 1000);
     CQelContext::Destroy();
+    TimeSignalledExits(std::max(1, Argument(argc, argv, "--runs", 20)), BusyArgument(argc, argv));
     return 0;
 }
