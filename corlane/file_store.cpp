@@ -208,6 +208,25 @@ bool refused(const std::string& path, std::string& error)
     return true;
 }
 
+// Whether the regular file at `path` (a link followed) holds exactly `bytes`.
+bool holds(const std::string& path, std::string_view bytes)
+{
+    const opened_file file = open_regular(path, O_RDONLY);
+    if (file.fd < 0)
+        return false;
+    bool same = file.size == bytes.size();
+    std::string chunk(std::min<size_t>(bytes.size(), size_t(1) << 16), '\0');
+    for (size_t done = 0; same && done < bytes.size();) {
+        const ssize_t n = ::read(file.fd, chunk.data(), std::min(chunk.size(), bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        same = n > 0 && bytes.substr(done, size_t(n)) == std::string_view(chunk.data(), size_t(n));
+        done += n > 0 ? size_t(n) : 0;
+    }
+    ::close(file.fd);
+    return same;
+}
+
 // Writes and flushes the temporary file of `target`; `mode` (when not
 // negative) is given to it instead of the old file's.
 bool write_temporary(const target_file& target, std::string_view bytes, int mode, std::string& temp, int& fd,
@@ -413,6 +432,11 @@ bool pending_replace::commit(std::string& error)
 
 bool replace_file(const std::string& path, std::string_view bytes, std::string& error)
 {
+    // A file that already holds the bytes is left alone: most files saved
+    // at close are unchanged, and each replacement waits for the disk.
+    if (!refused(path, error) && holds(path, bytes))
+        return true;
+    error.clear();
     pending_replace replacement;
     return replacement.prepare(path, bytes, error) && replacement.commit(error);
 }

@@ -140,6 +140,23 @@ TEST(FileStore, ReplaceKeepsModeAndLinksAndLeavesNothingBehind)
     EXPECT_FALSE(store::replace_file((dir / "none" / "a.ini").string(), "x", error));
 
     EXPECT_EQ(Names(dir), (std::set<std::string>{"private.ini", "fresh.ini", "real", "linked.ini", "folder.ini"}));
+
+    // A file that holds the bytes already is left as it is (the same inode);
+    // one byte more or other bytes of its length replace it.
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat((dir / "private.ini").c_str(), &st);
+        return st.st_ino;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(store::replace_file((dir / "private.ini").string(), "new", error)) << error;
+    EXPECT_EQ(inode(), before);
+    for (const char* bytes : {"newer", "old"}) {
+        const auto was = inode();
+        ASSERT_TRUE(store::replace_file((dir / "private.ini").string(), bytes, error)) << error;
+        EXPECT_NE(inode(), was) << bytes;
+        EXPECT_EQ(ReadText(dir / "private.ini"), bytes);
+    }
 }
 
 TEST(FileStore, NextSaveRemovesAKilledSavesTemporaryFileButNotALiveOne)
