@@ -413,8 +413,9 @@ std::optional<std::vector<Rect>> BaseLayerDamage(const WallLayerScene& before, c
 {
     if (before.frame != now.frame || before.windows.size() != now.windows.size())
         return std::nullopt;
-    // A window paints only inside its rectangle, so what covers a pixel
-    // outside the changed windows is as it was.
+    // A window paints inside its rectangle, so what covers a pixel outside
+    // the changed windows is as it was; the information lines a low window
+    // shows below itself depend on font metrics, and the widget adds them.
     std::vector<Rect> damage;
     for (size_t i = 0; i < now.windows.size(); ++i) {
         if (before.windows[i] == now.windows[i])

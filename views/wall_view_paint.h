@@ -103,7 +103,9 @@ struct WallLayerScene {
 
 // Where a base layer painted from `before` differs from one painted from
 // `now`, in canvas pixels: each changed window at its old and its new
-// place. Nothing when they may differ anywhere.
+// place, but for the information lines a low window shows below itself
+// (the widget's LayerDamage adds those). Nothing when they may differ
+// anywhere.
 std::optional<std::vector<Rect>> BaseLayerDamage(const WallLayerScene& before, const WallLayerScene& now);
 
 struct WatchSlotPaint {
