@@ -1,16 +1,10 @@
 #include "dialogs/dialog_support.h"
 
-#include "context/context.h"
 #include "core/language_tr.h"
 #include "dialogs/field_check.h"
 #include "platform/ui/modal.h"
 
 #include <QLineEdit>
-
-std::shared_ptr<CQelProcessor> CurrentProcessor()
-{
-    return SelectedProcessor();
-}
 
 namespace {
 // The operator hears why, and types over what the field holds.

@@ -10,13 +10,8 @@
 
 #include "core/language_tr.h"
 
-class CQelProcessor;
 class QLineEdit;
 class QWidget;
-
-// The processor the dialogs act on: the context's selected one, looked up
-// at each use; null when none is selected.
-std::shared_ptr<CQelProcessor> CurrentProcessor();
 
 // Places a control of a dialog's fixed layout and names it by its control
 // id, by which tests and the templates know it.

@@ -1,4 +1,5 @@
 #include "dialogs/fwnd_size_fine_tune_dlg.h"
+#include "context/context.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -60,7 +61,7 @@ void CDlgFWndSizeFineTune::OnInitDialog()
     size_->setText(QString::number(m_nSize));
     brightness_->setText(QString::number(m_nBrightness));
     enable_->setChecked(m_bEnable);
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (processor && processor->settings().GetObm() == kObmSingleRow) {
         for (QWidget* w : {static_cast<QWidget*>(brightnessLabel_), static_cast<QWidget*>(brightness_),
                            static_cast<QWidget*>(brightnessHint_)})
@@ -88,7 +89,7 @@ void CDlgFWndSizeFineTune::OnOK()
 
 void RunBorderFineTune(QWidget* parent, const std::function<void()>& resendPlan)
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     CDlgFWndSizeFineTune dialog(parent);

@@ -1,4 +1,5 @@
 #include "dialogs/matrix_switch_dlg.h"
+#include "context/context.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -101,7 +102,7 @@ void CDlgMatrixSwitch::OnAddSwitch()
 
 void CDlgMatrixSwitch::OnSendSwitches()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     if (!processor->IsConnected()) {

@@ -1,4 +1,5 @@
 #include "dialogs/new_win_plan_dlg.h"
+#include "context/context.h"
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/layout_choices.h"
@@ -31,7 +32,7 @@ void CNewWinPlanDlg::OnInitDialog()
 {
     setWindowTitle(Tr("创建新预案"));
     edit_->setText(m_strName);
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     combo_->clear();
     codes_.clear();
     for (const LayoutChoice& choice :

@@ -1,4 +1,5 @@
 #include "dialogs/obbk_color_dlg.h"
+#include "context/context.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -95,7 +96,7 @@ void CDlgSetOBBKColor::OnChooseColour()
 
 void CDlgSetOBBKColor::OnUpdateColour()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     uint8_t values[3] = {};

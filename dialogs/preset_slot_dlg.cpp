@@ -1,4 +1,5 @@
 #include "dialogs/preset_slot_dlg.h"
+#include "context/context.h"
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialog_texts.h"
@@ -94,7 +95,7 @@ void C4H1ShortcutKeysReadPlanDlg::OnInitDialog()
     setWindowTitle(Tr("显示处理器保存方案"));
     prompt_->setText(Tr("请选择一个快捷按钮来显示保存的窗口方案"));
     defaultLayout_->setText(Tr("显示默认方案"));
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         CSlotButton* button = SlotButton(slot);
         button->setEnabled(SlotEnabled(processor.get(), slot));
@@ -113,7 +114,7 @@ void C4H1ShortcutKeysReadPlanDlg::OnSlotClicked(int slot)
 
 void C4H1ShortcutKeysReadPlanDlg::RecallPlan(int slot)
 {
-    if (const auto message = RecallSlot(CurrentProcessor().get(), slot))
+    if (const auto message = RecallSlot(SelectedProcessor().get(), slot))
         ui::inform(this, Tr(*message));
 }
 
@@ -132,7 +133,7 @@ void C4H1ShortcutKeysReadPlanDlg::RenamePlanButton(int slot)
     if (name.isEmpty())
         return;
     button->setText(name);
-    if (const auto processor = CurrentProcessor())
+    if (const auto processor = SelectedProcessor())
         processor->settings().SetPlanName(slot, name.toStdString());
 }
 

@@ -168,7 +168,7 @@ void CRunCyclePlanDlg::OnPaint(QPainter& dc)
     const Rect& content = layout_.content;
     ui::fillRect(dc, content, kBackground);
     if (plan_) {
-        const auto processor = CurrentProcessor();
+        const auto processor = SelectedProcessor();
         dc.setFont(GetUiFontB());
         dc.setPen(ui::toQColor(kLabel));
         for (const MiniatureWindow& window : LayOutMiniature(*plan_, content, processor.get())) {

@@ -6,7 +6,6 @@
 #include "context/context.h"
 #include "core/delay.h"
 #include "model/processor.h"
-#include "model/processor_manager.h"
 #include "model/processor_settings.h"
 
 namespace {
@@ -17,12 +16,6 @@ constexpr uint32_t kLineHandOverMs = 500;
 constexpr char kLineBusy[] = "串口正被占用，请重试！";
 
 std::atomic<IScreenPowerFrame*> g_frame{nullptr};
-
-std::shared_ptr<CQelProcessor> CurrentProcessor()
-{
-    const int id = CQelContext::GetSelProcessorId();
-    return id < 0 ? nullptr : CQelContext::GetProMan()->FindById(uint32_t(id));
-}
 
 int HexDigit(char c)
 {
@@ -112,7 +105,7 @@ int CKestavoTV::SendHexCommand(const std::string& command)
 
 int CKestavoTV::WriteSerial(SerialParams params, const uint8_t* bytes, unsigned count)
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     IScreenPowerFrame* frame = GetScreenPowerFrame();
     if (!processor || !frame)
         return 1;

@@ -1,4 +1,5 @@
 #include "dialogs/set_out_resolution_dlg.h"
+#include "context/context.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,7 +76,7 @@ void CSetOutResolutionDlg::OnInitDialog()
     custom_->setText(Tr("自定义分辨率"));
     by_->setText(Tr("x"));
 
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     const auto list = processor->records().GetResolutionList();
@@ -126,14 +127,14 @@ void CSetOutResolutionDlg::OnBnClickedCustom()
 {
     m_bCustom = custom_->isChecked();
     // Kept at once, even when the dialog is cancelled afterwards.
-    if (const auto processor = CurrentProcessor())
+    if (const auto processor = SelectedProcessor())
         processor->records().SetCustomizeResolutionSwitch(m_bCustom ? 1 : 0);
     EnableByCustom();
 }
 
 void CSetOutResolutionDlg::OnBnClickedOk()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     if (const auto id = SelectedId(*first_))

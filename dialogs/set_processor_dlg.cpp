@@ -1,4 +1,5 @@
 #include "dialogs/set_processor_dlg.h"
+#include "context/context.h"
 
 #include "core/debug_logs.h"
 #include "core/event_signals.h"
@@ -310,7 +311,7 @@ void CSetProcessorDlg::OnSetDeviceAddress()
     CPasswordDlg password(QString::fromStdString(OperationPassword()), this);
     if (password.DoModal() != QDialog::Accepted)
         return;
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor) {
         ui::inform(this, Tr(kSetAddressFailed));
         return;
@@ -344,7 +345,7 @@ void CSetProcessorDlg::SetAddressWord(NetValue value, CIpAddressCtrl* control, s
     if (!text)
         return;
     field = text->toStdString();
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor) {
         ui::inform(this, Tr(noProcessorText));
         return;
@@ -381,7 +382,7 @@ void CSetProcessorDlg::OnReply(NetValue value, uint32_t received)
 void CSetProcessorDlg::Query(NetValue value, Done done)
 {
     const unsigned before = Cell(value).replies;
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor || !processor->IsConnected() ||
         processor->jobs().Dispatch(NetQueryCode(value, settings.networkPort)) != 0) {
         done(false);
@@ -451,7 +452,7 @@ void CSetProcessorDlg::OnUpdateToLocal()
 
 void OnSetProcessor(QWidget* parent)
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     CSetProcessorDlg dialog(processor, parent);

@@ -1,4 +1,5 @@
 #include "dialogs/set_video_wall_dlg.h"
+#include "context/context.h"
 
 #include "dialogs/dialog_support.h"
 #include "dialogs/field_check.h"
@@ -76,7 +77,7 @@ void CSetVideoWallDlg::OnInitDialog()
     filling_ = true;
     m_nRows = m_nCols = 1;
     m_margin = Rect{};
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     const bool led = processor && IsLedWallKind(processor->GetKind());
     if (processor) {
         const CQelProcessor::Wall wall = processor->GetWall();
@@ -137,7 +138,7 @@ void CSetVideoWallDlg::OnOK()
 {
     if (!UpdateData(true))
         return;
-    if (const auto processor = CurrentProcessor()) {
+    if (const auto processor = SelectedProcessor()) {
         if (const auto problem = MarginProblem(m_margin)) {
             ui::inform(this, *problem);
             return;

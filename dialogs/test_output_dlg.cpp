@@ -1,4 +1,5 @@
 #include "dialogs/test_output_dlg.h"
+#include "context/context.h"
 
 #include "core/text_helpers.h"
 #include "dialogs/dialog_support.h"
@@ -71,7 +72,7 @@ void CTestOutputDlg::OnInitDialog()
     picture_->setText(Tr("图像输出"));
     sheet_->DeleteAllColumns(true);
     sheet_->InsertColumn(0, Tr("输出端口"), 0, 0, 160);
-    if (const auto processor = CurrentProcessor()) {
+    if (const auto processor = SelectedProcessor()) {
         for (const auto& output : processor->GetSigOuts())
             sheet_->SetRowValue(sheet_->AddRow(sheet_->GetRowCount(), StdToCString(output->GetName())),
                                 int(output->GetId()));
@@ -141,7 +142,7 @@ void CTestOutputDlg::SendToSelected(int mode, uint32_t colour)
         ui::inform(this, Tr("请选择输出端口！"));
         return;
     }
-    if (const auto processor = CurrentProcessor())
+    if (const auto processor = SelectedProcessor())
         processor->jobs().SetTestPatternRequest(uint32_t(sheet_->GetRowValue(rows.front())), mode, colour);
 }
 
@@ -158,7 +159,7 @@ void CTestOutputDlg::OnPictureOutput()
 
 void CTestOutputDlg::OnCancel()
 {
-    if (const auto processor = CurrentProcessor()) {
+    if (const auto processor = SelectedProcessor()) {
         for (const auto& output : processor->GetSigOuts())
             processor->jobs().SetTestPatternRequest(output->GetId(), kPatternPicture, 0);
     }

@@ -1,4 +1,5 @@
 #include "dialogs/zem_about_dlg.h"
+#include "context/context.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,7 +45,7 @@ QPushButton* Button(QWidget* parent, const QString& text, const QRect& rect, int
 // The current processor when it is connected; told otherwise.
 std::shared_ptr<CQelProcessor> ConnectedProcessor(QWidget* parent)
 {
-    auto processor = CurrentProcessor();
+    auto processor = SelectedProcessor();
     if (processor && processor->IsConnected())
         return processor;
     ui::inform(parent, Tr(dlgtext::kNotConnected));
@@ -97,14 +98,14 @@ void CZemAboutDlg::OnGetMcuVersion()
 
 void CZemAboutDlg::OnFpgaVersion(const CGetFPGAVerEvent&)
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (processor && processor->IsConnected())
         fpgaText_->setText(VersionListText(processor->settings().GetFpgaVersions()));
 }
 
 void CZemAboutDlg::OnMcuVersion(const CGetSTMVerEvent&)
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (processor && processor->IsConnected())
         mcuText_->setText(VersionListText(processor->settings().GetFirmwareVersions()));
 }

@@ -537,7 +537,7 @@ void CUiSigSrcSubWnd::SetProcessorClock()
     CProDatetimeSettingDlg dialog(this);
     if (dialog.DoModal() != QDialog::Accepted)
         return;
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     if (!processor->IsConnected()) {
@@ -589,7 +589,7 @@ void CUiSigSrcSubWnd::OnResetFinished(int position, int total, int a, int b)
         progress_->update();
         return;
     }
-    if (const auto processor = CurrentProcessor())
+    if (const auto processor = SelectedProcessor())
         ReopenLink(*processor);
     progress_->hide();
     ui::inform(this, Tr(report == ResetReport::Done ? kResetDone : kResetFailed));

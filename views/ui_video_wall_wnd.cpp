@@ -2,7 +2,6 @@
 
 #include "context/context.h"
 #include "model/processor.h"
-#include "model/processor_manager.h"
 #include "model/sig_out.h"
 #include "platform/ui/gdi_paint.h"
 #include "platform/ui/modal.h"
@@ -22,16 +21,11 @@ constexpr ui::ColorRef kSelectedSized = ui::rgb(200, 200, 200);
 // The sized form centres its two text lines in a band this high.
 constexpr int kSizedTextBand = 40;
 
-std::shared_ptr<CQelProcessor> selectedProcessor()
-{
-    return CQelContext::GetProMan()->FindById(uint32_t(CQelContext::GetSelProcessorId()));
-}
-
 // What the grid reads of the selected processor; without one, a source of
 // no kind, no outputs and a 0 x 0 resolution.
 std::optional<WallSource> selectedSource()
 {
-    const auto processor = selectedProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return std::nullopt;
     WallSource source;
@@ -62,7 +56,7 @@ CUiVideoWallWnd::~CUiVideoWallWnd() = default;
 bool CUiVideoWallWnd::Init(QWidget* parent, int id, const Rect& rect, bool listMode)
 {
     listMode_ = listMode;
-    if (const auto processor = selectedProcessor()) {
+    if (const auto processor = SelectedProcessor()) {
         const CQelProcessor::Wall wall = processor->GetWall();
         grid_.rows = wall.rows;
         grid_.cols = wall.cols;
@@ -92,7 +86,7 @@ void CUiVideoWallWnd::SetWall(int32_t rows, int32_t cols)
 
 void CUiVideoWallWnd::CommitToProcessor()
 {
-    const auto processor = selectedProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     CQelProcessor::Wall wall = processor->GetWall();
