@@ -167,11 +167,6 @@ int CMainFrame::GetAppType()
     return CQelConfig::get_instance().GetInt("MainFrm.AppType", 1) & 1;
 }
 
-std::shared_ptr<CQelProcessor> CMainFrame::CurrentProcessor()
-{
-    return SelectedProcessor();
-}
-
 bool CMainFrame::OnCreate()
 {
     auto* central = new QWidget(this);
@@ -232,7 +227,7 @@ bool CMainFrame::OnCreateClient()
 
     const auto plans = CQelContext::GetPlanMan();
     const std::string name = FirstFreePlanName(*plans, TranslateText(QStringLiteral("新建方案")).toStdString());
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return true;
     std::shared_ptr<CQelPlan> plan;
@@ -283,7 +278,7 @@ void CMainFrame::CreateCtrlBarButtons()
 
     CaptionButtonContext context;
     context.appType = GetAppType();
-    if (const auto processor = CurrentProcessor()) {
+    if (const auto processor = SelectedProcessor()) {
         context.hasProcessor = true;
         context.kind = processor->GetKind();
         context.moreOn = processor->settings().GetAppOptions().moreButtonSwitch != 0;
@@ -386,7 +381,7 @@ void CMainFrame::OnAppAbout()
 
 void CMainFrame::UpdateMenu(ui::MenuSpec& menu) const
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor) {
         ForEachItem(menu, [](ui::MenuSpec& item) {
             if (item.id == cmd::kConnectTcp || item.id == cmd::kConnectSerial || item.id == cmd::kDisconnect)
@@ -444,7 +439,7 @@ bool CMainFrame::OnCommand(int id)
 
 void CMainFrame::ConnectOver(int32_t connectionType)
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     auto connection = processor->settings().GetConnection();
@@ -464,7 +459,7 @@ void CMainFrame::OnConnectProcessorMode2()
 
 void CMainFrame::OnDisconnectProcessor()
 {
-    if (const auto processor = CurrentProcessor())
+    if (const auto processor = SelectedProcessor())
         processor->Disconnect();
 }
 
@@ -486,7 +481,7 @@ namespace {
 // when there is none.
 bool ToggleAppOption(int32_t CQelProcessor::AppOptions::*flag)
 {
-    const auto processor = CMainFrame::CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return false;
     auto options = processor->settings().GetAppOptions();
@@ -536,7 +531,7 @@ void CMainFrame::OnSetProcessor()
 
 void CMainFrame::OnSetOutResolution()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     CSetOutResolutionDlg dialog(this);
@@ -549,7 +544,7 @@ void CMainFrame::OnSetOutResolution()
 
 void CMainFrame::OnInputOsdEditor()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     CInputOSDConfigDlg dialog(this);
@@ -584,7 +579,7 @@ void CMainFrame::OnBorderFineTune()
 
 void CMainFrame::OnLedWallWizard()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     if (RunWallSetup(this, processor))
@@ -627,7 +622,7 @@ void CMainFrame::ShowZoomPopup(CMultiScreenView& wall)
 
 void CMainFrame::ToggleMoreButtons()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     auto options = processor->settings().GetAppOptions();
@@ -694,7 +689,7 @@ void CMainFrame::OnCtrlBarNotify(int id)
     case kScreenClose: OnScreenPower(id == kScreenOpen); break;
     case kFreeze:
     case kUnfreeze:
-        if (const auto processor = CurrentProcessor()) {
+        if (const auto processor = SelectedProcessor()) {
             if (processor->IsConnected())
                 processor->jobs().SetFreezeRequest(id == kFreeze ? 1 : 0);
             else

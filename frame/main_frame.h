@@ -135,8 +135,6 @@ public:
     QWidget* ActiveView() const;
     // The active view when it is a wall view.
     CMultiScreenView* ActiveWallView() const;
-    // The processor of the context's selected processor id, looked up now.
-    static std::shared_ptr<CQelProcessor> CurrentProcessor();
     // The wall's displays, switched by caption buttons 22 and 23.
     CLargeScreenSystem& ScreenPower() { return screen_; }
 

@@ -68,12 +68,12 @@ std::optional<std::string> AskNewPlanName(QWidget* parent, const char* title, co
 
 int32_t CMainFrame::GetLayoutSourceId(int position)
 {
-    return LayoutSourceId(CurrentProcessor().get(), position);
+    return LayoutSourceId(SelectedProcessor().get(), position);
 }
 
 void CMainFrame::BuildPlanLayout(int layoutTemplate, CQelPlan& plan) const
 {
-    BuildStandardLayout(layoutTemplate, plan, CurrentProcessor().get());
+    BuildStandardLayout(layoutTemplate, plan, SelectedProcessor().get());
 }
 
 QWidget* CMainFrame::ShowPlanView(const std::shared_ptr<CQelPlan>& plan, int kind, const QString& switchName)
@@ -110,7 +110,7 @@ QWidget* CMainFrame::ShowPlanView(const std::shared_ptr<CQelPlan>& plan, int kin
 
 void CMainFrame::NewPlan()
 {
-    const auto processor = CurrentProcessor();
+    const auto processor = SelectedProcessor();
     if (!processor)
         return;
     const auto plans = CQelContext::GetPlanMan();

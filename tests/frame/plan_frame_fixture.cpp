@@ -90,7 +90,7 @@ std::shared_ptr<CQelPlan> PlanFrame::SavedPlan(const std::string& name, int wind
     const auto plans = CQelContext::GetPlanMan();
     std::shared_ptr<CQelPlan> plan;
     EXPECT_TRUE(plans->OpenPlan(name, plan));
-    if (const auto processor = CMainFrame::CurrentProcessor())
+    if (const auto processor = SelectedProcessor())
         FillPlanGridFromProcessor(*plan, *processor);
     for (int i = 0; i < windows; ++i)
         AddTestWindow(*plan, 100, Rect{i * 200, 0, i * 200 + 200, 200});
