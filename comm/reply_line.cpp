@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -52,9 +53,9 @@ int DigitValue(char c, bool hex)
 
 // Reads the leading number of a token as scanf's "%d" or "0x%x" would, in
 // 32 bits; `fits` is cleared when it does not fit there, signed or not, and
-// the value wraps (never scanf's undefined overflow). Tokens with no number
-// at their start give 0.
-uint32_t TokenValue(std::string_view token, bool& fits)
+// the value wraps (never scanf's undefined overflow). Nothing when the token
+// has no number at its start.
+std::optional<uint32_t> TokenValue(std::string_view token, bool& fits)
 {
     const bool hex = token.size() >= 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
     size_t pos = hex ? 2 : 0;
@@ -75,7 +76,7 @@ uint32_t TokenValue(std::string_view token, bool& fits)
         any = true;
     }
     if (!any)
-        return 0;
+        return std::nullopt;
     if (magnitude > (negative ? kNegativeLimit : UINT32_MAX))
         fits = false;
     return negative ? 0u - value : value;
@@ -83,7 +84,7 @@ uint32_t TokenValue(std::string_view token, bool& fits)
 
 } // namespace
 
-bool NormalizeReplyLine(std::string& line)
+std::string_view NormalizeReplyLine(std::string& line)
 {
     std::array<std::string_view, kMaxTokens> tokens;
     size_t count = 0;
@@ -100,7 +101,7 @@ bool NormalizeReplyLine(std::string& line)
         tokens[count++] = text.substr(start, pos - start);
     }
     if (count < 2)
-        return true;
+        return {};
 
     std::string out;
     out.reserve(line.size() + 8 * count);
@@ -108,15 +109,20 @@ bool NormalizeReplyLine(std::string& line)
     const int hexFrom = HexLimitOf(out);
     char number[16];
     bool fits = true;
+    bool numbers = true;
     for (size_t i = 2; i < count; ++i) {
-        const uint32_t value = TokenValue(tokens[i], fits);
+        const auto read = TokenValue(tokens[i], fits);
+        numbers = numbers && read.has_value();
+        const uint32_t value = read.value_or(0);
         const int width = static_cast<int>(i) <= hexFrom ? std::snprintf(number, sizeof number, " %u", value)
                                                          : std::snprintf(number, sizeof number, " 0x%08X", value);
         out.append(number, static_cast<size_t>(width));
     }
     out.append("\r\n");
     line = std::move(out);
-    return fits;
+    if (!numbers)
+        return "a number's place holds no number";
+    return fits ? std::string_view() : "a number does not fit in 32 bits";
 }
 
 std::string NormalizedReplyLine(std::string_view line)

@@ -109,8 +109,8 @@ bool RxRingBuffer::ReadLine(std::string& line)
         if (nul != std::string::npos)
             line_.resize(nul);
         std::string normal = line_;
-        if (!NormalizeReplyLine(normal)) {
-            LogCommError("Damaged reply dropped, a number does not fit in 32 bits: " +
+        if (const std::string_view damage = NormalizeReplyLine(normal); !damage.empty()) {
+            LogCommError("Damaged reply dropped, " + std::string(damage) + ": " +
                          line_.substr(0, line_.find_last_not_of("\r\n") + 1));
             continue;
         }

@@ -11,8 +11,9 @@
 //
 // Only lines of 7-bit text ending in CR LF, at most 512 bytes with the
 // CR LF, get through; everything else is dropped without a word, as a
-// garbled line from the device is worth nothing to anyone. A line with a
-// number past 32 bits is dropped too, with a line in the log.
+// garbled line from the device is worth nothing to anyone. A line that
+// NormalizeReplyLine finds damaged (a number past 32 bits, or a word where a
+// number belongs) is dropped too, with a line in the log.
 class RxRingBuffer {
 public:
     static constexpr uint32_t kStorageSize = 0x1E00000;

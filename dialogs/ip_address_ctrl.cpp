@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <algorithm>
-#include <utility>
 
 namespace {
 
@@ -75,20 +74,9 @@ void CIpAddressCtrl::OnEdited(size_t index, const QString& text)
             fields_[index]->selectAll();
         return;
     }
-    for (size_t j = 0; j < size_t(parts.size()); ++j) {
-        QString& part = parts[qsizetype(j)];
-        if (j > 0 && part.isEmpty())
-            continue;
-        // As the platform's control: too large a number holds the largest,
-        // and the keys after it go on into the fields.
-        if (part.toInt() > kMaxNumber) {
-            part = QString::number(kMaxNumber);
-            clamped_ = index + j;
-        } else if (clamped_ == index + j) {
-            clamped_.reset();
-        }
-        Show(index + j, part);
-    }
+    for (size_t j = 0; j < size_t(parts.size()); ++j)
+        if (j == 0 || !parts[qsizetype(j)].isEmpty())
+            Show(index + j, parts[qsizetype(j)]);
     const size_t last = index + size_t(parts.size()) - 1;
     if (parts.size() > 1)
         MoveTo(last, parts.back().isEmpty());
@@ -124,14 +112,12 @@ void CIpAddressCtrl::SetText(const QString& text)
 
 void CIpAddressCtrl::SetAddress(uint32_t address)
 {
-    clamped_.reset();
     for (size_t i = 0; i < fields_.size(); ++i)
         Show(i, QString::number((address >> (24 - 8 * i)) & 0xFF));
 }
 
 void CIpAddressCtrl::Clear()
 {
-    clamped_.reset();
     for (size_t i = 0; i < fields_.size(); ++i)
         Show(i, QString());
 }
@@ -171,21 +157,11 @@ void CIpAddressCtrl::SetReadOnly(bool readOnly)
         field->setReadOnly(readOnly);
 }
 
-std::optional<int> CIpAddressCtrl::TakeClampedField()
-{
-    const std::optional<size_t> clamped = std::exchange(clamped_, std::nullopt);
-    return clamped ? std::optional<int>(int(*clamped)) : std::nullopt;
-}
-
 std::optional<QString> ReadAddressField(CIpAddressCtrl& control)
 {
     int bad = 0;
-    const auto address = control.Address(&bad);
-    const auto clamped = control.TakeClampedField();
-    if (address && !clamped)
+    if (const auto address = control.Address(&bad))
         return QString::fromStdString(DottedAddress(*address));
-    if (clamped)
-        bad = *clamped;
     ui::inform(&control, RangeMessage(0, 255));
     control.Field(bad)->setFocus();
     control.Field(bad)->selectAll();

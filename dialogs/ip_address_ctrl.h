@@ -3,10 +3,12 @@
 // digits only and hands back the dotted text made from its numbers, so
 // nothing typed into it can start a name lookup. As the platform's address
 // control: "." or a third digit moves to the next number, Backspace at a
-// number's start moves back, dotted text typed or pasted fills the numbers
-// from the field it lands in, and a number above 255 holds 255. Its range
-// message waits until the address is taken (ReadAddressField): a message
-// box in the middle of typing would swallow the keys typed after it.
+// number's start moves back, and dotted text typed or pasted fills the
+// numbers from the field it lands in. A number above 255 stays as typed:
+// held at 255 it would pass, unseen, for the operator's choice once its
+// message was told. The range message waits until the address is taken
+// (ReadAddressField): a message box in the middle of typing would swallow
+// the keys typed after it.
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -33,9 +35,6 @@ public:
     // The dotted text of Address; empty when it has none.
     QString Text() const;
     void SetReadOnly(bool readOnly);
-    // The field that last held a number above 255 typed into it, if it has
-    // not been typed over since; forgotten once asked.
-    std::optional<int> TakeClampedField();
 
     QLineEdit* Field(int index) const { return fields_[size_t(index)]; }
 
@@ -51,10 +50,9 @@ private:
     // What each field held after its last accepted change: a refused edit
     // goes back to it.
     std::array<QString, 4> kept_{};
-    std::optional<size_t> clamped_;
 };
 
-// Reads an address control as an OK handler does: on a blank field, one
-// above 255, or one held at 255 since the last read, tells the range
-// message, focuses the field and gives nothing.
+// Reads an address control as an OK handler does: on a blank field or one
+// above 255 tells the range message, selects the field and gives nothing,
+// as often as it is asked until the field is typed over.
 std::optional<QString> ReadAddressField(CIpAddressCtrl& control);

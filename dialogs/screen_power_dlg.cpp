@@ -186,6 +186,8 @@ void CDlgScreenConfig::OnOK()
     uint32_t ip = 0;
     if (!ParseDottedQuad(ip_->text().trimmed().toStdString(), ip)) {
         ui::inform(this, Tr(kBadAddress));
+        ip_->setFocus();
+        ip_->selectAll();
         return;
     }
     std::string openCmd;

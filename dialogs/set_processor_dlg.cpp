@@ -37,6 +37,9 @@ constexpr char kSetMaskFailed[] = "设置设备子网掩码失败，请重启程
 constexpr char kSetGatewayFailed[] = "设置设备网关失败，请重启程序后，再次操作!";
 constexpr char kConnectFirst[] = "请连接画面处理器后，重新设置！";
 constexpr char kReadFirst[] = "请先读取IP信息，再更新至本地!";
+// Port 0 reaches no one: the device would be off the network.
+constexpr int kMinDevicePort = 1;
+constexpr int kMaxDevicePort = 65535;
 
 template <class Widget>
 Widget* Named(Widget* widget, int id)
@@ -109,7 +112,7 @@ void CSetIpAddrDlg::OnOK()
     const auto address = ReadAddressField(*address_);
     if (!address)
         return;
-    const auto port = TakeNumberField(this, port_, 0, 65535);
+    const auto port = TakeNumberField(this, port_, kMinDevicePort, kMaxDevicePort);
     if (!port)
         return;
     m_strIpAddr = address->toStdString();

@@ -11,3 +11,10 @@ inline constexpr uint32_t kNoId = 0xFFFFFFFFu;
 
 // Width, height and refresh rate.
 using Resolution = ResolutionTriple;
+
+// What every resolution setter takes: no picture is 0 pixels or 0 Hz, and
+// a size of 0 would stand for the output or input until the next start.
+inline constexpr bool IsPositive(const Resolution& r)
+{
+    return r.width > 0 && r.height > 0 && r.rate > 0;
+}

@@ -138,7 +138,7 @@ public:
     size_t GetSigOutCount() const;
     std::shared_ptr<CQelBoard> GetBoard(uint32_t id) const;
     Resolution GetOutputResolution() const;
-    void SetOutputResolution(int32_t width, int32_t height, int32_t rate);
+    bool SetOutputResolution(int32_t width, int32_t height, int32_t rate);
 
     // The wall.
     Wall GetWall() const;

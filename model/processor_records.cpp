@@ -280,22 +280,26 @@ Resolution ProcessorRecords::GetOutputResolution() const
     return ReadLocked(lock_, outputResolution_);
 }
 
-void ProcessorRecords::SetOutputResolution(int32_t width, int32_t height, int32_t rate)
+bool ProcessorRecords::SetOutputResolution(int32_t width, int32_t height, int32_t rate)
 {
-    if (width <= 0 || height <= 0 || rate <= 0)
-        return;
     const Resolution resolution{width, height, rate};
+    if (!IsPositive(resolution))
+        return false;
     PendingEvents events;
     Guard guard(lock_->mutex);
     if (resolution == outputResolution_)
-        return;
+        return true;
     events.Add<CProResolutionChangedEvent>(static_cast<int32_t>(lock_->processorId), width, height, rate);
     outputResolution_ = resolution;
+    return true;
 }
 
-void ProcessorRecords::SetOutputResolutionQuietly(const Resolution& resolution)
+bool ProcessorRecords::SetOutputResolutionQuietly(const Resolution& resolution)
 {
+    if (!IsPositive(resolution))
+        return false;
     WriteLocked(lock_, outputResolution_, resolution);
+    return true;
 }
 
 uint32_t ProcessorRecords::GetOutputResolutionId() const
@@ -524,7 +528,7 @@ Resolution CQelProcessor::GetOutputResolution() const
     return records_->GetOutputResolution();
 }
 
-void CQelProcessor::SetOutputResolution(int32_t width, int32_t height, int32_t rate)
+bool CQelProcessor::SetOutputResolution(int32_t width, int32_t height, int32_t rate)
 {
-    records_->SetOutputResolution(width, height, rate);
+    return records_->SetOutputResolution(width, height, rate);
 }

@@ -49,9 +49,12 @@ Resolution CQelSigOut::GetResolution() const
     return ReadLocked(lock_, resolution_);
 }
 
-void CQelSigOut::SetResolution(const Resolution& resolution)
+bool CQelSigOut::SetResolution(const Resolution& resolution)
 {
+    if (!IsPositive(resolution))
+        return false;
     WriteLocked(lock_, resolution_, resolution);
+    return true;
 }
 
 uint32_t CQelSigOut::GetOwnerId() const

@@ -37,7 +37,8 @@ public:
     uint32_t GetBoardId() const;
     void SetBoard(const std::shared_ptr<CQelBoard>& board);
     Resolution GetResolution() const;
-    void SetResolution(const Resolution& resolution);
+    // False, and nothing changes, when it is not positive (IsPositive).
+    bool SetResolution(const Resolution& resolution);
     uint32_t GetOwnerId() const;
     std::shared_ptr<CQelProcessor> GetOwner() const;
     Values GetValues() const;

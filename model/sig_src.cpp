@@ -14,11 +14,6 @@ constexpr Resolution kVideo4Resolution{704, 474, 60};
 constexpr uint32_t kVideo4DefaultChild = 0;
 constexpr uint32_t kVgaDviDefaultChild = 1;
 
-bool IsValid(const Resolution& r)
-{
-    return r.width >= 1 && r.height >= 1 && r.rate >= 1;
-}
-
 } // namespace
 
 CQelChildSigSrc::CQelChildSigSrc(const Values& values)
@@ -32,9 +27,12 @@ Resolution CQelChildSigSrc::GetResolution() const
     return ReadLocked(lock_, resolution_);
 }
 
-void CQelChildSigSrc::SetResolution(const Resolution& resolution)
+bool CQelChildSigSrc::SetResolution(const Resolution& resolution)
 {
+    if (!IsPositive(resolution))
+        return false;
     WriteLocked(lock_, resolution_, resolution);
+    return true;
 }
 
 CQelChildSigSrc::Values CQelChildSigSrc::GetValues() const
@@ -223,7 +221,7 @@ void CQelSigSrc::SetResolution(int32_t width, int32_t height, int32_t rate)
     const Resolution resolution{width, height, rate};
     PendingEvents events;
     RecordGuard guard(lock_);
-    if (!IsValid(resolution)) {
+    if (!IsPositive(resolution)) {
         SetJoinedLocked(false, events);
         return;
     }

@@ -36,8 +36,9 @@ public:
     std::string GetName() const { return name_; }
     uint32_t GetRoutingId() const { return routingId_; }
     Resolution GetResolution() const;
-    // A four-way input reports each of its pictures on its own.
-    void SetResolution(const Resolution& resolution);
+    // A four-way input reports each of its pictures on its own. False, and
+    // nothing changes, when it is not positive (IsPositive).
+    bool SetResolution(const Resolution& resolution);
     std::shared_ptr<CQelSigSrc> GetParent() const { return parent_.lock(); }
     Values GetValues() const;
 

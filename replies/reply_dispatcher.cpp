@@ -134,6 +134,36 @@ bool BeginsWithAny(const std::string& line, const std::array<std::string_view, 3
     return false;
 }
 
+// The acknowledged replies whose numbers are read: the type and versions.
+constexpr std::array<std::string_view, 5> kReadAcknowledged{"GP TYPE", "GP GFPV", "GP GSFPV", "GP GFWV", "GP GSFWV"};
+
+// The keyword right after which the line's numbers are read; empty when
+// none are.
+std::string_view NumberedKeywordOf(std::string_view line)
+{
+    for (const Row& row : kRows)
+        for (const auto keyword : row.keywords)
+            if (!keyword.empty() && line.starts_with(keyword))
+                return keyword;
+    for (const auto keyword : kReadAcknowledged)
+        if (line.starts_with(keyword))
+            return keyword;
+    return {};
+}
+
+// As "%d" reads them, the numbers begin right after the keyword: a letter
+// there ("GP TYPEX 2 0") would read as 0, and every number after it too.
+// From the third token on, the normalised line holds only numbers.
+bool NumbersFollow(std::string_view line, std::string_view keyword)
+{
+    std::string_view rest = line.substr(keyword.size());
+    if (rest.empty() || rest.front() == ' ' || rest.front() == '\r')
+        return true;
+    if (rest.front() == '+' || rest.front() == '-')
+        rest.remove_prefix(1);
+    return !rest.empty() && rest.front() >= '0' && rest.front() <= '9';
+}
+
 bool Acknowledge(uint32_t channelId, const std::string& line)
 {
     const auto processor = FindReplyProcessor(channelId);
@@ -180,6 +210,8 @@ std::vector<std::string_view> ReplyKeywords()
 
 bool ParseDeviceReply(uint32_t channelId, const std::string& line)
 {
+    if (const auto keyword = NumberedKeywordOf(line); !keyword.empty() && !NumbersFollow(line, keyword))
+        return RefuseReply("a number's place holds no number", line);
     for (const Row& row : kRows)
         if (BeginsWithAny(line, row.keywords))
             return row.parse(channelId, line);

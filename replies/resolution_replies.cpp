@@ -36,6 +36,13 @@ std::shared_ptr<CQelSigSrc> SourceById(const CQelProcessor& processor, int64_t i
     return IsValidModelId(id) ? processor.GetSigSrc(static_cast<uint32_t>(id)) : nullptr;
 }
 
+// The processor's output of no size would stand for the wall's until the
+// next start: every plan would seem not to match it.
+bool RefuseOutputSize(const std::string& line)
+{
+    return RefuseReply("output size not positive", line);
+}
+
 const char* FirstPrefix(const std::string& line, std::initializer_list<const char*> prefixes)
 {
     for (const char* prefix : prefixes)
@@ -51,7 +58,8 @@ bool ParseOutputTimingReply(uint32_t channelId, const std::string& line)
     const auto [id] = ReadReplyNumbers<1>(line, "SW GET_OUTPUT_TIMING");
     if (const auto processor = FindReplyProcessor(channelId)) {
         const Resolution r = processor->records().GetResolutionByIdOrZero(static_cast<uint32_t>(id));
-        processor->SetOutputResolution(r.width, r.height, r.rate);
+        if (!processor->SetOutputResolution(r.width, r.height, r.rate))
+            return RefuseOutputSize(line);
     }
     return true;
 }
@@ -118,7 +126,8 @@ bool ParseBoardOutputResolutionReply(uint32_t channelId, const std::string& line
     const auto hundredths = static_cast<uint32_t>(rate100);
     const uint32_t rate = hundredths / 100 + (hundredths % 100 >= 50 ? 1 : 0);
     if (const auto processor = FindReplyProcessor(channelId))
-        processor->SetOutputResolution(width, height, static_cast<int32_t>(rate));
+        if (!processor->SetOutputResolution(width, height, static_cast<int32_t>(rate)))
+            return RefuseOutputSize(line);
     return true;
 }
 
@@ -369,6 +378,8 @@ bool ParseGotReply(uint32_t channelId, const std::string& line)
     case 15: rate = 60000; break;
     default: break;
     }
+    if (width <= 0 || height <= 0)
+        return RefuseOutputSize(line);
     const int64_t base = (int64_t{boardNumber} + 10) * 100;
     const auto output = [&](int64_t id) {
         return IsValidModelId(id) ? processor->GetSigOut(static_cast<uint32_t>(id)) : nullptr;
@@ -386,7 +397,10 @@ bool ParseGotReply(uint32_t channelId, const std::string& line)
             largest->height = std::max(largest->height, r.height);
         }
     }
+    // Neither output there, or neither sized yet (a model-6 line on another
+    // model): the reply sized nothing.
     const Resolution whole = largest.value_or(Resolution{0, 0, 0});
-    processor->records().SetOutputResolutionQuietly(Resolution{whole.width, whole.height, rate});
+    if (!processor->records().SetOutputResolutionQuietly(Resolution{whole.width, whole.height, rate}))
+        return RefuseOutputSize(line);
     return true;
 }

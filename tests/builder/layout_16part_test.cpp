@@ -256,7 +256,8 @@ TEST(SixteenPart, OutputPassSkipsAreasItCannotShow)
     // A 0 x 0 output clips everything away; without the output, or without
     // an output board, the port gets no line at all.
     f.recorder.Clear();
-    f.processor->GetSigOut(1001)->SetResolution({0, 0, 60});
+    f.processor->records().RemoveSigOut(1001);
+    f.AddOutput(1001); // no reply sized it yet
     builder.OutputWindowPass(1, {{w->id, 2, 1, 0, 0, 10, 10}});
     f.processor->records().RemoveSigOut(1001);
     builder.OutputWindowPass(1, {{w->id, 2, 1, 0, 0, 10, 10}});

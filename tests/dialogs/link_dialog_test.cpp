@@ -43,6 +43,14 @@ void TypeAddress(CIpAddressCtrl* control, const QString& dotted)
         Type(control->Field(i), parts.value(i));
 }
 
+void RefusedAtEveryOk(CIpAddressCtrl* control, QPushButton* ok)
+{
+    TypeAddress(control, QStringLiteral("300.1.2.3"));
+    ClickTold(ok);
+    ClickTold(ok);
+    EXPECT_EQ(control->Field(0)->selectedText(), QStringLiteral("300")) << LastTold().toStdString();
+}
+
 std::string Ended(const std::string& line)
 {
     return line + "\r\n";
@@ -107,13 +115,16 @@ protected:
             EXPECT_EQ(dialog.AddressCtrl()->Text(), shownAddress);
             EXPECT_EQ(dialog.PortEdit()->text(), shownPort);
             // Out of range first: told, and the dialog stays.
+            Type(dialog.PortEdit(), QStringLiteral("0"));
+            ClickTold(dialog.OkButton());
             Type(dialog.PortEdit(), QStringLiteral("65536"));
             ClickTold(dialog.OkButton());
-            EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 65535 之间的整数。"));
+            EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 65535 之间的整数。"));
             EXPECT_TRUE(dialog.isVisible());
             Type(dialog.AddressCtrl()->Field(0), QString()); // a blank is no 0
             ClickTold(dialog.OkButton());
             EXPECT_EQ(dialog.focusWidget(), dialog.AddressCtrl()->Field(0));
+            RefusedAtEveryOk(dialog.AddressCtrl(), dialog.OkButton());
             TypeAddress(dialog.AddressCtrl(), address);
             Type(dialog.PortEdit(), port);
             QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
@@ -166,7 +177,7 @@ TEST(AddressControl, TypedAndPastedAddressesLandWhole)
         {"127.0.0.1", "", "127.0.0.1", 0},
         {"255255255.0", "", "255.255.255.0", 0}, // a third digit moves on
         {"1.2\b\b\b9.3", "", "9.3.0.100", 0},    // Backspace at a start moves back
-        {"300.1.2.3", "", "255.1.2.3", 1},       // above 255: held at 255, told when read
+        {"300.1.2.3", "", "", 1},                // above 255: stays, told when read
         {"\b.7", "", "7.168.0.100", 0},          // a dot in an empty number stays
         {"^", " 10.20.30.40\n", "10.20.30.40", 0},
         {"1.^", "2.3.4.5", "1.168.0.100", 0}, // more numbers than fields remain
@@ -197,8 +208,9 @@ TEST(AddressControl, TypedAndPastedAddressesLandWhole)
             tavrix::test::scriptedModal().expectInform();
             EXPECT_EQ(ReadAddressField(control), std::nullopt);
             EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
+            tavrix::test::scriptedModal().expectInform(); // and again
         }
-        EXPECT_EQ(ReadAddressField(control), QString::fromUtf8(c.address)); // what shows is what is taken
+        EXPECT_EQ(ReadAddressField(control), c.told ? std::nullopt : std::optional(QString::fromUtf8(c.address)));
     }
 }
 
@@ -332,7 +344,7 @@ TEST_F(LinkDialog, SetsTheDeviceAddressBehindThePasswordEveryTime)
     Run(
         [&](CSetProcessorDlg& dialog) {
             AnswerPassword();
-            AnswerAddress(QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), port);
+            AnswerAddress(QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), QStringLiteral("1"));
             ClickTold(dialog.SetAddressButton());
             EXPECT_EQ(LastTold(), QStringLiteral("设置设备IP失败，请重启程序后，再次操作!"));
             TypeAddress(dialog.MaskCtrl(), QStringLiteral("255.255.255.0"));
@@ -353,19 +365,20 @@ TEST_F(LinkDialog, SetsTheDeviceAddressBehindThePasswordEveryTime)
     ASSERT_TRUE(tavrix::test::pumpUntil([&] { return !link.processor->IsConnected(); }));
     const LinkSettings out = Run([&](CSetProcessorDlg& dialog) {
         AnswerPassword();
-        AnswerAddress(QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), QStringLiteral("9"));
+        AnswerAddress(QStringLiteral("127.0.0.1"), port, QStringLiteral("127.0.0.1"), QStringLiteral("65535"));
         ClickTold(dialog.SetAddressButton());
         EXPECT_EQ(LastTold(), QStringLiteral("请连接画面处理器后，重新设置！"));
-        EXPECT_EQ(dialog.TcpPortEdit()->text(), QStringLiteral("9"));
+        EXPECT_EQ(dialog.TcpPortEdit()->text(), QStringLiteral("65535"));
     });
     EXPECT_EQ(out.tcpAddress, "127.0.0.1");
-    EXPECT_EQ(out.tcpPort, "9");
+    EXPECT_EQ(out.tcpPort, "65535");
 }
 
 TEST_F(LinkDialog, SetsMaskAndGatewayOnTheChosenNetworkPort)
 {
     Run(
         [&](CSetProcessorDlg& dialog) {
+            RefusedAtEveryOk(dialog.MaskCtrl(), dialog.SetMaskButton());
             TypeAddress(dialog.GatewayCtrl(), QStringLiteral("127.0..1")); // a blank is no 0
             ClickTold(dialog.SetGatewayButton());
             EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
@@ -393,6 +406,7 @@ TEST_F(LinkDialog, SetsMaskAndGatewayOnTheChosenNetworkPort)
     Run(
         [&](CSetProcessorDlg& dialog) {
             EXPECT_EQ(dialog.NetworkPortList()->currentText(), QStringLiteral("网口1"));
+            RefusedAtEveryOk(dialog.GatewayCtrl(), dialog.SetGatewayButton());
             TypeAddress(dialog.MaskCtrl(), QStringLiteral("255.255.255.0"));
             ClickTold(dialog.SetMaskButton());
             TypeAddress(dialog.GatewayCtrl(), QStringLiteral("127.0.0.1"));

@@ -8,6 +8,7 @@
 #include "model/processor_records.h"
 #include "model/processor_requests.h"
 #include "model/processor_settings.h"
+#include "model/sig_out.h"
 #include "model/sig_src.h"
 #include "replies/reply_dispatcher.h"
 #include "replies/reply_numbers.h"
@@ -186,6 +187,22 @@ TEST_F(ReplyTest, LinkReceiverJoinsBlocksIntoDispatchedLines)
     const auto events = DrainEvents();
     ASSERT_EQ(EventsOf<CProcessorPortEvent>(events).size(), 1u);
     EXPECT_EQ(EventsOf<CProcessorPortEvent>(events).at(0)->port, 4464);
+}
+
+TEST_F(ReplyTest, DamagedRepliesChangeNothing)
+{
+    // Sizes of 0, and words where numbers belong (a type, a slot, an address).
+    processor_->SetKind(8);
+    const std::string lines = "GP ROSMG 2 0\r\nGP GOT 2 0 9 0 0 9 9\r\nBOARD GET_OUTPUT_RESOLUTION 1920 1080 60\r\n"
+                              "GP GOT 3 0 9 0 0 9 9\r\nGP GOT 2\r\nGP TYPE x y\r\nGP TYPEX 2 0\r\nGP RSMG x 2 4 0\r\n"
+                              "GP GIPA 1 0 0 x\r\nGP GSFPV 0 0x\r\n";
+    MakeReplyReceiver(kChannel)(lines.data(), lines.size());
+    EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{1920, 1080, 1}));
+    EXPECT_EQ(DrainEvents().size(), 1u); // the wall's size
+    const auto output = processor_->GetSigOut(1200);
+    EXPECT_FALSE(output->SetResolution({1, 0, 60}) || processor_->records().SetOutputResolutionQuietly({0, 1, 60}) ||
+                 CQelChildSigSrc(CQelChildSigSrc::Values{}).SetResolution({1, 1, 0}));
+    EXPECT_TRUE(output->SetResolution({1, 1, 1}));
 }
 
 TEST(ReplyRoutes, LongerKeywordsAndEchoesFindTheirHandler)

@@ -142,5 +142,5 @@ TEST_F(ReplyTest, SurvivesRandomInputWhileTheModelIsRead)
 
     stop = true;
     reader.join();
-    EXPECT_GT(lines, 30000u); // less the lines with a number past 32 bits
+    EXPECT_GT(lines, 20000u); // less the lines with a word or a number past 32 bits
 }

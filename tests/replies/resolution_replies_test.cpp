@@ -25,8 +25,8 @@ TEST_F(ReplyTest, OutputResolutionRepliesSetTheProcessor)
     EXPECT_EQ(left->GetResolution(), (Resolution{1280, 720, 30}));
     EXPECT_EQ(right->GetResolution(), (Resolution{1920, 1080, 60000}));
     EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{1920, 1080, 60000}));
-    EXPECT_TRUE(Reply("GP GOT 2147483647 0 14 0 0 1 1")); // ids past the range
-    EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{0, 0, 50000}));
+    EXPECT_FALSE(Reply("GP GOT 2147483647 0 14 0 0 1 1")); // ids past the range: no output
+    EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{1920, 1080, 60000}));
     EXPECT_FALSE(Reply("GP GOT 2 1 15 0 0 1920 1080", kUnowned));
 
     // No output is larger than a screen can be: such a reply is damage.
