@@ -296,8 +296,13 @@ bool write_all(int fd, std::string_view bytes)
 
 opened_file open_regular(const std::string& path, int flags)
 {
+    return open_regular_at(AT_FDCWD, path, flags);
+}
+
+opened_file open_regular_at(int dir_fd, const std::string& name, int flags)
+{
     opened_file file;
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = ::openat(dir_fd, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         file.err = errno;
         // A folder opened for writing, a link refused, a pipe nobody reads
@@ -318,6 +323,7 @@ opened_file open_regular(const std::string& path, int flags)
         file.fd = fd;
         file.size = uint64_t(st.st_size);
         file.mtime = int64_t(st.st_mtime);
+        file.names = uint64_t(st.st_nlink);
         return file;
     }
     ::close(fd);

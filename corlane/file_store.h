@@ -47,9 +47,13 @@ struct opened_file {
     bool not_a_file = false; // a folder, link, pipe, device or socket is there
     uint64_t size = 0;       // the file's size at the open
     int64_t mtime = 0;       // its last change, in seconds since the epoch
+    uint64_t names = 0;      // its hard links
     std::string error;       // why not, when not opened
 };
 opened_file open_regular(const std::string& path, int flags);
+// The same for `name` in the folder open at `dir_fd` (AT_FDCWD for the
+// working directory).
+opened_file open_regular_at(int dir_fd, const std::string& name, int flags);
 
 // Writes all of `bytes` to `fd`; false (errno set) when a write fails.
 bool write_all(int fd, std::string_view bytes);
