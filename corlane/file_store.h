@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The one way the program reads its files whole, replaces them and sets a
 // damaged one aside.
@@ -105,6 +106,11 @@ struct keep_result {
 // "<path>.bad" (replacing an older one) with the file's permission bits.
 // When that fails, `path` is never replaced by this process.
 keep_result keep_as_bad(const std::string& path, std::string_view bytes);
+
+// Removes what killed saves of these files left beside them: temporary
+// files no live save holds. Each folder is looked at once, so a close
+// hands over every file it answers for, saved this time or not.
+void remove_leftovers(const std::vector<std::string>& paths);
 
 // What the last read or keep of `path` in this process found.
 enum class outcome {

@@ -250,6 +250,14 @@ std::string CQelCyclePlanMan::ListPath()
     return plan_store::PlanFolderPath(kListFile);
 }
 
+std::vector<std::string> CQelCyclePlanMan::StoredFiles() const
+{
+    std::vector<std::string> files{ListPath()};
+    for (const auto& p : plans_)
+        files.push_back(CQelCyclePlan::FilePath(p->GetName()));
+    return files;
+}
+
 bool CQelCyclePlanMan::Add(const CyclePlanPtr& plan)
 {
     if (!plan || !SafeName(plan->GetName(), "add cycle plan") || NameExists(plan->GetName()))

@@ -109,6 +109,8 @@ public:
     bool LoadList();
 
     static std::string ListPath();
+    // The files this manager saves: the list and every ".cycle".
+    std::vector<std::string> StoredFiles() const;
 
 private:
     bool WriteList();

@@ -460,6 +460,18 @@ std::vector<std::string> CQelPlanMan::GetSavedNames() const
     return savedNames_;
 }
 
+std::vector<std::string> CQelPlanMan::StoredFiles() const
+{
+    std::vector<std::string> names = GetSavedNames();
+    for (const auto& plan : GetLoadedPlans())
+        names.push_back(plan->GetName());
+    std::vector<std::string> files{PlanListPath()};
+    for (const std::string& name : names)
+        for (const char* ext : {kPlanExt, kOsdExt})
+            files.push_back(plan_store::PlanFolderPath(name + ext));
+    return files;
+}
+
 std::vector<CQelPlanMan::PlanPtr> CQelPlanMan::GetLoadedPlans() const
 {
     std::lock_guard<std::mutex> guard(mutex_);

@@ -81,6 +81,9 @@ public:
     static std::string PlanListPath();
     // Where the plan of that name has its ".plan" file.
     static std::string PlanFilePath(const std::string& name);
+    // The files this manager saves: PlanList.txt and the ".plan" and ".osd"
+    // of every saved or loaded plan.
+    std::vector<std::string> StoredFiles() const;
 
 private:
     bool RebuildPlanList();
