@@ -1,45 +1,16 @@
 #include "builder/builder_log.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "corlane/app_path.h"
-#include "corlane/fstr.h"
-#include "corlane/xdatetime.h"
+#include "core/debug_logs.h"
+#include "corlane/log_limit.h"
 
-struct CBuilderLog::OpenFile {
-    int fd = -1;
-    uint32_t date = 0;
-    std::string path;
-
-    ~OpenFile() { Close(); }
-    void Close()
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = -1;
-    }
-    // Still the file its path names: a log removed or moved aside while
-    // open would swallow every later line.
-    bool AtItsPath() const
-    {
-        struct stat open {};
-        struct stat named {};
-        return fd >= 0 && ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-               open.st_ino == named.st_ino;
-    }
-};
+namespace cap = qz::vok::detail;
 
 namespace {
-
-uint32_t Today()
-{
-    return qz::vok::xdatetime::get_curdatetime().get_date().get_date();
-}
 
 // Builders run on the UI thread; the lock only keeps a stray caller safe.
 std::mutex& LogsMutex()
@@ -48,57 +19,42 @@ std::mutex& LogsMutex()
     return mutex;
 }
 
-std::shared_ptr<CBuilderLog::OpenFile> FileOf(const std::string& name)
+// One day's bound for each log name, whichever builder writes it.
+cap::day_cap& CapOf(const std::string& name)
 {
-    static std::map<std::string, std::shared_ptr<CBuilderLog::OpenFile>> files;
-    auto& file = files[name];
-    if (!file)
-        file = std::make_shared<CBuilderLog::OpenFile>();
-    return file;
-}
-
-bool WriteAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        text.remove_prefix(size_t(n));
-    }
-    return true;
+    static std::map<std::string, cap::day_cap> caps;
+    return caps[name];
 }
 
 } // namespace
 
-std::string BuilderLogFile(const std::string& name)
-{
-    const auto today = qz::vok::xdatetime::get_curdatetime().get_date();
-    const std::string folder = qz::vok::path::GetLogPath(today.tostr());
-    return qz::vok::fstr_format("%s/%s-%u.LOG", folder.c_str(), name.c_str(), today.get_date());
-}
-
 CBuilderLog::CBuilderLog(std::string name) : name_(std::move(name)) {}
 
-CBuilderLog::~CBuilderLog() = default;
-
-bool CBuilderLog::Ready()
+CBuilderLog::~CBuilderLog()
 {
-    if (!file_)
-        file_ = FileOf(name_);
-    OpenFile& f = *file_;
-    const uint32_t today = Today();
-    if (f.fd >= 0 && f.date == today && (checked_ || f.AtItsPath())) {
-        checked_ = true;
-        return true;
-    }
-    f.Close();
-    f.date = today;
-    f.path = BuilderLogFile(name_);
-    f.fd = ::open(f.path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    checked_ = true;
-    return f.fd >= 0;
+    Close();
+}
+
+void CBuilderLog::Close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool CBuilderLog::Open(const qz::vok::xdate& day)
+{
+    Close();
+    cap::day_cap& dayCap = CapOf(name_);
+    const qz::vok::file_store::opened_file file =
+        cap::open_day_log(DatedLogPlace(day, name_, ".LOG"), day.get_date(), dayCap, O_RDWR);
+    if (file.fd < 0)
+        return false;
+    fd_ = file.fd;
+    date_ = day.get_date();
+    held_ = file.size;
+    dayCap.look(date_, fd_, 0, held_);
+    return true;
 }
 
 void CBuilderLog::Write(std::string_view line)
@@ -106,10 +62,23 @@ void CBuilderLog::Write(std::string_view line)
     if (off_)
         return;
     std::lock_guard<std::mutex> lock(LogsMutex());
-    if (!Ready()) {
+    const qz::vok::xdate day = qz::vok::xdatetime::get_curdatetime().get_date();
+    const uint32_t today = day.get_date();
+    if ((fd_ < 0 || date_ != today) && !Open(day)) {
         off_ = true;
         return;
     }
-    if (!WriteAll(file_->fd, line))
-        file_->Close();
+    cap::day_cap& dayCap = CapOf(name_);
+    const std::string notice = cap::log_limit_notice(dayCap.limit()) + "\r\n";
+    switch (dayCap.admit(today, fd_, held_, line.size(), notice.size())) {
+    case cap::day_cap::verdict::write:
+        if (qz::vok::file_store::write_all(fd_, line))
+            held_ += line.size();
+        else
+            Close();
+        return;
+    case cap::day_cap::verdict::notice: qz::vok::file_store::write_all(fd_, notice); break;
+    case cap::day_cap::verdict::drop: break;
+    }
+    off_ = true;
 }

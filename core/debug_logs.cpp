@@ -23,16 +23,20 @@ std::map<std::string, qz::vok::detail::day_cap> g_caps;
 void AppendToDatedLog(const char* tag, const char* extension, const std::string& text)
 {
     const qz::vok::xdate today = qz::vok::xdatetime::get_curdatetime().get_date();
-    const std::string folder = qz::vok::path::GetLogPath(today.tostr());
-    const std::string path =
-        qz::vok::fstr_format("%s/%s-%d%s", folder.c_str(), tag, static_cast<int>(today.get_date()), extension);
     std::lock_guard<std::mutex> lock(g_capsMutex);
     qz::vok::detail::day_cap& cap = g_caps[std::string(tag) + extension];
-    qz::vok::detail::append_to_day_log(path, today.get_date(), text, cap,
+    qz::vok::detail::append_to_day_log(DatedLogPlace(today, tag, extension), today.get_date(), text, cap,
                                        "\r\n" + qz::vok::detail::log_limit_notice(cap.limit()) + "\r\n");
 }
 
 } // namespace
+
+qz::vok::detail::log_place DatedLogPlace(const qz::vok::xdate& day, const std::string& tag, const char* extension)
+{
+    return qz::vok::detail::own_log_place(qz::vok::path::GetLogPath(),
+                                          qz::vok::fstr_format("%s/%s-%d%s", day.tostr().c_str(), tag.c_str(),
+                                                               static_cast<int>(day.get_date()), extension));
+}
 
 void WriteSenderLog(const std::string& text)
 {

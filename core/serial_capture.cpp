@@ -59,10 +59,11 @@ SerialCapture& SerialCapture::Shared()
 
 bool SerialCapture::Keep(const void* data, size_t length, std::string& error)
 {
-    const std::string path = qz::vok::path::GetLogPath() + "/" + kFileName;
+    const qz::vok::detail::log_place place = qz::vok::detail::own_log_place(qz::vok::path::GetLogPath(), kFileName);
+    const std::string path = place.path();
     const uint32_t today = qz::vok::xdatetime::get_curdatetime().get_date().get_date();
     std::lock_guard lock(mutex_);
-    const store::opened_file file = qz::vok::detail::open_day_log(path, today, cap_, O_RDWR);
+    const store::opened_file file = qz::vok::detail::open_day_log(place, today, cap_, O_RDWR);
     if (file.fd < 0) {
         if (cap_.closed(today))
             return true; // past the limit
@@ -77,13 +78,12 @@ bool SerialCapture::Keep(const void* data, size_t length, std::string& error)
     // A file cut short since counts whole.
     const uint64_t held = file.size >= dayStart_ ? file.size - dayStart_ : file.size;
     bool written = true;
-    switch (cap_.admit(today, held, length)) {
+    const std::string notice = "\r\n" + qz::vok::detail::log_limit_notice(cap_.limit()) + "\r\n";
+    switch (cap_.admit(today, file.fd, held, length, notice.size())) {
     case day_cap::verdict::write:
         written = store::write_all(file.fd, std::string_view(static_cast<const char*>(data), length));
         break;
-    case day_cap::verdict::notice:
-        store::write_all(file.fd, "\r\n" + qz::vok::detail::log_limit_notice(cap_.limit()) + "\r\n");
-        break;
+    case day_cap::verdict::notice: store::write_all(file.fd, notice); break;
     case day_cap::verdict::drop: break;
     }
     if (!written)

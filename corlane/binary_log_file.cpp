@@ -30,7 +30,7 @@ public:
         if (!check_day())
             return false;
         if (fd_ < 0) {
-            const file_store::opened_file file = detail::open_day_log(path_, date_, cap_, O_RDWR);
+            const file_store::opened_file file = detail::open_day_log(place_, date_, cap_, O_RDWR);
             if (file.fd < 0)
                 return false;
             fd_ = file.fd;
@@ -38,13 +38,11 @@ public:
             cap_.look(date_, fd_, 0, held_);
         }
         const std::tm now = current_local_time();
-        switch (cap_.admit(date_, held_, uint64_t(sizeof(record_header)) + length)) {
+        const std::string notice = detail::log_limit_notice(cap_.limit());
+        switch (cap_.admit(date_, fd_, held_, uint64_t(sizeof(record_header)) + length,
+                           sizeof(record_header) + notice.size())) {
         case detail::day_cap::verdict::write: return write_record(now, data, length);
-        case detail::day_cap::verdict::notice: {
-            const std::string notice = detail::log_limit_notice(cap_.limit());
-            write_record(now, notice.data(), uint32_t(notice.size()));
-            return false;
-        }
+        case detail::day_cap::verdict::notice: write_record(now, notice.data(), uint32_t(notice.size())); return false;
         case detail::day_cap::verdict::drop: break;
         }
         return false;
@@ -55,7 +53,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         close_file();
         date_ = 0;
-        path_.clear();
+        place_ = {};
     }
 
 private:
@@ -71,7 +69,7 @@ private:
             return false;
         }
         date_ = today;
-        path_ = detail::log_path_join(folder_, detail::log_file_leaf(name_, today));
+        place_ = {folder_, detail::log_file_leaf(name_, today)};
         close_file();
         return true;
     }
@@ -117,7 +115,7 @@ private:
     uint32_t date_ = 0;
     uint64_t held_ = 0; // the open file's size
     detail::day_cap cap_;
-    std::string path_;
+    detail::log_place place_;
     std::mutex mutex_;
 };
 

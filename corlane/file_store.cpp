@@ -11,6 +11,8 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -146,16 +148,18 @@ std::string unique_suffix()
 }
 
 // A live save holds a lock on its temporary file until it is renamed, so
-// only files nobody holds are leftovers.
-void remove_leftovers(const std::string& folder, const std::string& prefix)
+// only files nobody holds are leftovers: those of the targets whose
+// prefixes are given.
+void remove_leftovers(const std::string& folder, const std::set<std::string>& prefixes)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
+    const size_t length = prefixes.empty() ? 0 : prefixes.begin()->size();
     const int dir_fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
-        if (name.compare(0, prefix.size(), prefix) != 0)
+        if (name.size() < length || !prefixes.contains(name.substr(0, length)))
             continue;
         const int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
@@ -234,7 +238,7 @@ bool write_temporary(const target_file& target, std::string_view bytes, int mode
 {
     const std::string folder = folder_of(target.path);
     const std::string prefix = temp_prefix(name_of(target.path));
-    remove_leftovers(folder, prefix);
+    remove_leftovers(folder, {prefix});
 
     fd = -1;
     for (int attempt = 0; attempt < create_attempts && fd < 0; ++attempt) {
@@ -296,8 +300,13 @@ bool write_all(int fd, std::string_view bytes)
 
 opened_file open_regular(const std::string& path, int flags)
 {
+    return open_regular_at(AT_FDCWD, path, flags);
+}
+
+opened_file open_regular_at(int dir_fd, const std::string& name, int flags)
+{
     opened_file file;
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    const int fd = ::openat(dir_fd, name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     if (fd < 0) {
         file.err = errno;
         // A folder opened for writing, a link refused, a pipe nobody reads
@@ -318,6 +327,7 @@ opened_file open_regular(const std::string& path, int flags)
         file.fd = fd;
         file.size = uint64_t(st.st_size);
         file.mtime = int64_t(st.st_mtime);
+        file.names = uint64_t(st.st_nlink);
         return file;
     }
     ::close(fd);
@@ -434,8 +444,10 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string& 
 {
     // A file that already holds the bytes is left alone: most files saved
     // at close are unchanged, and each replacement waits for the disk.
-    if (!refused(path, error) && holds(path, bytes))
+    if (!refused(path, error) && holds(path, bytes)) {
+        remove_leftovers(std::vector<std::string>{path});
         return true;
+    }
     error.clear();
     pending_replace replacement;
     return replacement.prepare(path, bytes, error) && replacement.commit(error);
@@ -492,6 +504,21 @@ keep_result keep_as_bad(const std::string& path, std::string_view bytes)
         outcomes::get().set(path, outcome::not_kept);
     }
     return result;
+}
+
+void remove_leftovers(const std::vector<std::string>& paths)
+{
+    std::map<std::string, std::set<std::string>> prefixes; // by folder
+    for (const std::string& path : paths) {
+        // A link's file is saved, and so left over, beside its target.
+        target_file target;
+        std::string ignored;
+        if (!resolve_target(path, target, ignored))
+            target.path = path;
+        prefixes[folder_of(target.path)].insert(temp_prefix(name_of(target.path)));
+    }
+    for (const auto& [folder, ofFolder] : prefixes)
+        remove_leftovers(folder, ofFolder);
 }
 
 outcome last_outcome(const std::string& path)

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The one way the program reads its files whole, replaces them and sets a
 // damaged one aside.
@@ -47,9 +48,13 @@ struct opened_file {
     bool not_a_file = false; // a folder, link, pipe, device or socket is there
     uint64_t size = 0;       // the file's size at the open
     int64_t mtime = 0;       // its last change, in seconds since the epoch
+    uint64_t names = 0;      // its hard links
     std::string error;       // why not, when not opened
 };
 opened_file open_regular(const std::string& path, int flags);
+// The same for `name` in the folder open at `dir_fd` (AT_FDCWD for the
+// working directory).
+opened_file open_regular_at(int dir_fd, const std::string& name, int flags);
 
 // Writes all of `bytes` to `fd`; false (errno set) when a write fails.
 bool write_all(int fd, std::string_view bytes);
@@ -101,6 +106,11 @@ struct keep_result {
 // "<path>.bad" (replacing an older one) with the file's permission bits.
 // When that fails, `path` is never replaced by this process.
 keep_result keep_as_bad(const std::string& path, std::string_view bytes);
+
+// Removes what killed saves of these files left beside them: temporary
+// files no live save holds. Each folder is looked at once, so a close
+// hands over every file it answers for, saved this time or not.
+void remove_leftovers(const std::vector<std::string>& paths);
 
 // What the last read or keep of `path` in this process found.
 enum class outcome {

@@ -118,24 +118,24 @@ bool logfile::_check_logpath()
     const uint32_t today = xdatetime::get_curdatetime().get_date().get_date();
     if (today == current_date_)
         return true;
-    if (folder_.empty())
+    if (folder_.empty()) {
         folder_ = _get_default_logdir();
+        default_folder_ = true;
+    }
     // An empty folder must not turn into a date folder at the root.
     if (folder_.empty())
         return false;
 
-    std::string day_folder = folder_;
-    if (daily_subfolder_) {
-        day_folder = detail::log_path_join(folder_, fstr_format("%08d", static_cast<int>(today)));
-        std::error_code ec;
-        fs::create_directory(day_folder, ec);
-    }
+    // The day's folder is made as the file is opened.
+    std::string below = detail::log_file_leaf(name_, today);
+    if (daily_subfolder_)
+        below = fstr_format("%08d", static_cast<int>(today)) + "/" + below;
     if (current_date_ != 0) {
-        pending_header_ = stamp_now() + "\n**THIS IS A CONTINUING LOG**\nthe previous file is [" + current_path_ + "]";
+        pending_header_ =
+            stamp_now() + "\n**THIS IS A CONTINUING LOG**\nthe previous file is [" + current_place_.path() + "]";
     }
     current_date_ = today;
-    day_folder_ = day_folder;
-    current_path_ = detail::log_path_join(day_folder, detail::log_file_leaf(name_, today));
+    current_place_ = default_folder_ ? detail::own_log_place(folder_, below) : detail::log_place{folder_, below};
     return true;
 }
 
@@ -159,16 +159,8 @@ void logfile::_write_logline(LOG_LEVEL level, const char* text)
     std::string notice = clock;
     notice.append(level_tag(LOG_WARN)).append("> ").append(detail::log_limit_notice(day_cap_.limit())).append("\n");
 
-    auto append = [&] { return detail::append_to_day_log(current_path_, current_date_, chunk, day_cap_, notice); };
-    detail::append_result result = append();
-    if (result == detail::append_result::failed && daily_subfolder_) {
-        // The day's folder is made once a day; make it again if it has gone
-        // (or could not be made) so the rest of the day is not lost.
-        std::error_code ec;
-        fs::create_directory(day_folder_, ec);
-        result = append();
-    }
-    if (result == detail::append_result::written) {
+    if (detail::append_to_day_log(current_place_, current_date_, chunk, day_cap_, notice) ==
+        detail::append_result::written) {
         pending_header_.clear();
         pending_level_line_.clear();
     }

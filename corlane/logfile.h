@@ -12,7 +12,8 @@ namespace qz::vok {
 // A levelled text log writing one file per calendar day, created lazily at
 // the first entry that passes the level, and opened for each entry as every
 // log file is (detail::open_day_log: never waiting on a pipe or device,
-// never through a link). A day's file ends at detail::log_day_limit with
+// never through a link, nor through a link in the default folder's or the
+// day's folder's place). A day's file ends at detail::log_day_limit with
 // one line saying so. Any thread may log.
 class logfile {
 public:
@@ -69,9 +70,9 @@ private:
     std::string name_;
     bool daily_subfolder_;
     std::atomic<LOG_LEVEL> level_;
+    bool default_folder_ = false; // the folder is the default one: checked from the main folder down
     uint32_t current_date_ = 0;
-    std::string current_path_;
-    std::string day_folder_;
+    detail::log_place current_place_;
     std::string pending_header_;
     std::string pending_level_line_;
     detail::day_cap day_cap_;

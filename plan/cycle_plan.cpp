@@ -250,6 +250,14 @@ std::string CQelCyclePlanMan::ListPath()
     return plan_store::PlanFolderPath(kListFile);
 }
 
+std::vector<std::string> CQelCyclePlanMan::StoredFiles() const
+{
+    std::vector<std::string> files{ListPath()};
+    for (const auto& p : plans_)
+        files.push_back(CQelCyclePlan::FilePath(p->GetName()));
+    return files;
+}
+
 bool CQelCyclePlanMan::Add(const CyclePlanPtr& plan)
 {
     if (!plan || !SafeName(plan->GetName(), "add cycle plan") || NameExists(plan->GetName()))
@@ -356,20 +364,21 @@ bool CQelCyclePlanMan::WriteList()
     return true;
 }
 
-// As the plan list: the cycle plans whose files are present, in name
-// order, rather than a list the next close would write empty.
-bool CQelCyclePlanMan::RebuildList()
+// As the plan list: the cycle plans whose files are present, rather than
+// a list the next close would write without them.
+bool CQelCyclePlanMan::AddUnlisted(bool listMissing)
 {
-    const std::vector<std::string> names = plan_store::NamesInFolder(kCycleExt);
-    if (names.empty())
-        return false;
-    for (const std::string& name : names)
-        Add(std::make_shared<CQelCyclePlan>(name));
-    plan_store::Report(ListPath() + ": the cycle plan list is missing; it is made again from the " +
-                       std::to_string(names.size()) + " cycle plan files of the plan folder, in name order");
+    std::vector<std::string> listed;
     for (const auto& p : plans_)
-        p->Load();
-    return true;
+        listed.push_back(p->GetName());
+    const std::vector<std::string> added =
+        plan_store::UnlistedNames(kCycleExt, listed, ListPath(), "cycle plan", listMissing);
+    for (const std::string& name : added) {
+        auto plan = std::make_shared<CQelCyclePlan>(name);
+        if (Add(plan))
+            plan->Load();
+    }
+    return !added.empty();
 }
 
 bool CQelCyclePlanMan::LoadList()
@@ -380,13 +389,13 @@ bool CQelCyclePlanMan::LoadList()
     bool unreadable = false;
     const std::optional<std::string> stored = plan_store::ReadStored(path, "cycle plan list", &unreadable);
     if (!stored)
-        return !unreadable && RebuildList();
+        return !unreadable && AddUnlisted(true);
 
     Reader in(*stored);
     uint32_t magic = 0;
     if (!in.Int(magic) || magic != kListMagic) {
         plan_store::KeepAsBad(path, *stored, "the cycle plan list has no valid header", true);
-        return false;
+        return AddUnlisted(false);
     }
     uint32_t count = 0;
     const bool counted = in.Int(count);
@@ -426,5 +435,6 @@ bool CQelCyclePlanMan::LoadList()
     listChanged_ = damaged;
     for (const auto& p : plans_)
         p->Load();
+    AddUnlisted(false);
     return true;
 }

@@ -101,18 +101,22 @@ public:
     // not stop the others; the result is false and `unsaved` (when given)
     // names the cycle plans that were not saved.
     bool SaveList(std::vector<std::string>* unsaved = nullptr);
-    // The list, then every ".cycle". A missing list is made again from the
-    // ".cycle" files in the plan folder, in name order, and the operator
-    // told. False when there is no list to use; damaged lists keep what
-    // read and are kept as ".bad"; one that cannot be read is left as it
-    // is.
+    // The list, then every ".cycle". The ".cycle" files in the plan folder
+    // that the list lacks join it, in name order, and the operator is told
+    // (all of them when the list is missing). False when there is no cycle
+    // plan to use; damaged lists keep what read and are kept as ".bad"; one
+    // that cannot be read is left as it is.
     bool LoadList();
 
     static std::string ListPath();
+    // The files this manager saves: the list and every ".cycle".
+    std::vector<std::string> StoredFiles() const;
 
 private:
     bool WriteList();
-    bool RebuildList();
+    // Adds the cycle plans of the ".cycle" files the list lacks, read, and
+    // tells which; false when there were none.
+    bool AddUnlisted(bool listMissing);
 
     std::vector<CyclePlanPtr> plans_;
     bool listChanged_ = true; // CyclePlanList.clt does not hold these names

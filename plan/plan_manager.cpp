@@ -54,7 +54,7 @@ bool CQelPlanMan::LoadPlanList()
     bool unreadable = false;
     const std::optional<std::string> stored = plan_store::ReadStored(path, "plan list", &unreadable);
     if (!stored)
-        return !unreadable && RebuildPlanList();
+        return !unreadable && AddUnlistedPlans(true);
     const std::string& bytes = *stored;
 
     bool damaged = false;
@@ -85,25 +85,24 @@ bool CQelPlanMan::LoadPlanList()
     }
     if (damaged)
         plan_store::KeepAsBad(path, bytes, "the plan list holds lines that are not plan names", true);
-    std::lock_guard<std::mutex> guard(mutex_);
-    listChanged_ = damaged;
-    return !savedNames_.empty();
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        listChanged_ = damaged;
+    }
+    AddUnlistedPlans(false);
+    return !GetSavedNames().empty();
 }
 
-// Without its list every plan file would stay on disk unoffered, and the
-// next close would write the list empty: the list is made again from the
-// plan files present, damaged ones included (their damage shows when they
-// are opened), and saved at the next close.
-bool CQelPlanMan::RebuildPlanList()
+// The plan files present, damaged ones too (their damage shows when they
+// are opened), so that none stays on disk unoffered and the next close
+// writes the list with them.
+bool CQelPlanMan::AddUnlistedPlans(bool listMissing)
 {
-    const std::vector<std::string> names = plan_store::NamesInFolder(kPlanExt);
-    if (names.empty())
-        return false;
-    for (const std::string& name : names)
+    const std::vector<std::string> added =
+        plan_store::UnlistedNames(kPlanExt, GetSavedNames(), PlanListPath(), "plan", listMissing);
+    for (const std::string& name : added)
         AddSavedName(name);
-    plan_store::Report(PlanListPath() + ": the plan list is missing; it is made again from the " +
-                       std::to_string(names.size()) + " plan files of the plan folder, in name order");
-    return true;
+    return !added.empty();
 }
 
 bool CQelPlanMan::SavePlanList()
@@ -458,6 +457,18 @@ std::vector<std::string> CQelPlanMan::GetSavedNames() const
 {
     std::lock_guard<std::mutex> guard(mutex_);
     return savedNames_;
+}
+
+std::vector<std::string> CQelPlanMan::StoredFiles() const
+{
+    std::vector<std::string> names = GetSavedNames();
+    for (const auto& plan : GetLoadedPlans())
+        names.push_back(plan->GetName());
+    std::vector<std::string> files{PlanListPath()};
+    for (const std::string& name : names)
+        for (const char* ext : {kPlanExt, kOsdExt})
+            files.push_back(plan_store::PlanFolderPath(name + ext));
+    return files;
 }
 
 std::vector<CQelPlanMan::PlanPtr> CQelPlanMan::GetLoadedPlans() const

@@ -22,9 +22,10 @@ public:
     CQelPlanMan& operator=(const CQelPlanMan&) = delete;
 
     // Replaces the saved names with PlanList.txt's: one name a line, CR LF
-    // or LF, blank lines skipped. A missing file is made again from the
-    // ".plan" files in the plan folder, in name order, and the operator
-    // told. False when no name comes of it or the file cannot be read;
+    // or LF, blank lines skipped. The ".plan" files in the plan folder that
+    // it lacks join it, in name order, and the operator is told which (a
+    // missing file is made again from all of them). False when no name
+    // comes of it or the file cannot be read;
     // lines that cannot be names are skipped, logged, and the file kept as
     // PlanList.txt.bad.
     bool LoadPlanList();
@@ -81,9 +82,14 @@ public:
     static std::string PlanListPath();
     // Where the plan of that name has its ".plan" file.
     static std::string PlanFilePath(const std::string& name);
+    // The files this manager saves: PlanList.txt and the ".plan" and ".osd"
+    // of every saved or loaded plan.
+    std::vector<std::string> StoredFiles() const;
 
 private:
-    bool RebuildPlanList();
+    // Adds the plan files of the plan folder the saved names lack and tells
+    // which; false when there were none.
+    bool AddUnlistedPlans(bool listMissing);
     void AddLoaded(const PlanPtr& plan);
     void AddSavedName(const std::string& name);
     PlanPtr FindLoaded(const std::string& name) const;

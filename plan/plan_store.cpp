@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +75,28 @@ std::vector<std::string> NamesInFolder(std::string_view extension)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> UnlistedNames(std::string_view extension, const std::vector<std::string>& listed,
+                                       const std::string& listPath, const std::string& what, bool listMissing)
+{
+    const std::set<std::string> inList(listed.begin(), listed.end());
+    std::vector<std::string> unlisted;
+    std::string quoted;
+    for (std::string& name : NamesInFolder(extension))
+        if (!inList.contains(name)) {
+            quoted += (quoted.empty() ? "\"" : ", \"") + name + "\"";
+            unlisted.push_back(std::move(name));
+        }
+    if (unlisted.empty())
+        return unlisted;
+    const std::string count = std::to_string(unlisted.size()) + " " + what + " files of the plan folder";
+    if (listMissing)
+        Report(listPath + ": the " + what + " list is missing; it is made again from the " + count + ", in name order");
+    else
+        Report(listPath + ": the " + what + " list lacks " + count +
+               "; they are added to it, in name order: " + quoted);
+    return unlisted;
 }
 
 bool RemoveIfPresent(const std::string& path, std::string& error)

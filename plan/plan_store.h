@@ -27,6 +27,14 @@ bool MoveIfPresent(const std::string& from, const std::string& to, bool& moved, 
 // folder, in byte order: what a missing list file is made again from.
 std::vector<std::string> NamesInFolder(std::string_view extension);
 
+// The names of NamesInFolder that `listed` lacks, in name order. A file
+// leaves the plan folder only once its name has left its list, so these
+// are lost entries, to be listed again: the operator is told, as the
+// list at `listPath` (of `what`: "plan", "cycle plan") being made again
+// when it is missing, or else as lacking the files it names.
+std::vector<std::string> UnlistedNames(std::string_view extension, const std::vector<std::string>& listed,
+                                       const std::string& listPath, const std::string& what, bool listMissing);
+
 // A stored file, whole; nothing when it is missing or cannot be read. What
 // cannot be read is logged ("<path>: the <what> cannot be read ...") and
 // `unreadable` set; the file is then never replaced by this process.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include "core/config.h"
@@ -163,6 +164,11 @@ CTavrixBootstrap::SaveWork(const std::vector<std::shared_ptr<CQelPlan>>& leaving
         for (const auto& name : unsaved)
             failed.push_back({"cycle plan \"" + name + "\"", CQelCyclePlan::FilePath(name)});
     }
+    // A save killed in an earlier close left its temporary file beside a
+    // file this close may leave as it is (unchanged): it goes all the same.
+    std::vector<std::string> files = plans->StoredFiles();
+    std::ranges::copy(CQelContext::GetCyclePlanMan()->StoredFiles(), std::back_inserter(files));
+    qz::vok::file_store::remove_leftovers(files);
     return failed;
 }
 

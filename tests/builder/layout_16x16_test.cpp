@@ -1,18 +1,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
 #include <tuple>
 
 #include "apply_test_support.h"
 #include "builder_records_support.h"
 #include "layout_32x32_support.h"
+#include "builder/builder_log.h"
 #include "builder/pro16x16_builder.h"
 #include "context/context.h"
+#include "core/program_log.h"
+#include "core/serial_capture.h"
+#include "corlane/app_path.h"
+#include "corlane/current_time.h"
+#include "corlane/log_limit.h"
 #include "model/processor_settings.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/test_files.h"
 
 namespace {
 
+namespace fs = std::filesystem;
 using Builder = CPro16x16Builder;
+
+int g_daysAhead = 0;
 
 const std::vector<std::string> kOneWindowLines = Crlf({
     "INPUT_FPGA CSUSE 1",
@@ -317,6 +330,56 @@ TEST(Layout16x16, EveryApplyIsLoggedUnderTheDaysLog)
     for (const auto& l : kOneWindowLines)
         once += l;
     EXPECT_EQ(ReadLog("Pro16x16Builder"), once + once);
+}
+
+// Every log opens its folders as its file, a builder's as the program's:
+// a link, a link to nothing, a pipe, a folder or a second name in the
+// place of the Log folder, the day's folder or the day's file takes no
+// entry, is never waited on and is told once that day. A day past the
+// limit ends with the limit line, within the limit when the log reached it.
+TEST(Logs, NeverBlockNorFollowALinkNorPassTheDayLimit)
+{
+    const tavrix::test::HangGuard guard;
+    tavrix::test::WriteText(qz::vok::path::GetSysPath() + "/TOLM.INI", "[LOG]\nLOGLEVEL=3\n");
+    const std::string main = qz::vok::path::GetMainPath(), log = main + "/Log", away = main + "/elsewhere";
+    const uint64_t limit = qz::vok::detail::log_day_limit;
+    const std::string notice = qz::vok::detail::log_limit_notice(limit) + "\r\n";
+    const uint64_t full[][2] = {{limit + 4096, limit + 4096 + notice.size()}, // as the previous version left it
+                                {limit - notice.size() - 9, limit},           // a line is the most it takes
+                                {limit - notice.size() - 8, limit - 8}};
+    for (int i = 0; i < 11; ++i) {
+        g_daysAhead = i + 1; // a day of its own for each case
+        qz::vok::set_time_source([] { return std::time(nullptr) + std::time_t(86400) * g_daysAhead; });
+        const std::string day = log + "/" + qz::vok::xdatetime::get_curdatetime().get_date().tostr();
+        const std::string file = tavrix::test::DatedLogPath("Pro16x16Builder");
+        fs::remove_all(log), fs::remove_all(away), fs::create_directories(i < 2 ? away : i < 4 ? log : day);
+        tavrix::test::WriteText(away + "/notes", "notes");
+        switch (i) {
+        case 0: fs::create_directory_symlink(away, log); break;
+        case 1: fs::create_directory_symlink(main + "/nowhere", log); break;
+        case 2: fs::create_directory_symlink(away, day); break;
+        case 3: ::mkfifo(day.c_str(), 0600); break;
+        case 4: ::mkfifo(file.c_str(), 0600); break;
+        case 5: fs::create_symlink(away + "/notes", file); break;
+        case 6: fs::create_hard_link(away + "/notes", file); break;
+        case 7: fs::create_directory(file); break;
+        default: tavrix::test::WriteText(file, ""), fs::resize_file(file, full[i - 8][0]);
+        }
+        testing::internal::CaptureStderr();
+        CQelLog program;
+        SerialCapture serial;
+        std::string error;
+        for (int send = 0; send < 2; ++send)
+            program.event("entry"), serial.Keep("entry", 5, error), CBuilderLog("Pro16x16Builder").Write("GP TEST\r\n");
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(tavrix::test::Occurrences(said, file), i < 8 ? 1u : 0u) << i << said;
+        EXPECT_EQ(tavrix::test::Occurrences(said, "TAVRIX-"), i < 4 ? 1u : 0u) << i << said;
+        EXPECT_EQ(tavrix::test::Occurrences(said, "SerialPort.txt"), i < 2 ? 1u : 0u) << i << said;
+        EXPECT_EQ(tavrix::test::ReadFolderText(away), "notes") << i;
+        EXPECT_FALSE(fs::exists(main + "/nowhere"));
+        EXPECT_TRUE(i < 8 || (fs::file_size(file) == full[i - 8][1] && tavrix::test::ReadText(file).ends_with(notice)));
+    }
+    qz::vok::set_time_source(nullptr);
 }
 
 TEST(Layout16x16, ProcessorWithoutBoardsGetsTheSeparatorOnly)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -344,6 +345,41 @@ TEST_F(CyclePlans, MissingListsAreMadeAgainFromTheFilesInNameOrder)
         EXPECT_EQ(load(), names);
         EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("tavrix: " + list + ": the ", 0), 0u) << list;
         EXPECT_EQ(load(), names); // from the list written
+    }
+}
+
+// Lists the previous version left empty or short while the files stayed:
+// the files a list lacks join it, named to the operator, and the close
+// writes them; a list naming every file tells nothing.
+TEST_F(CyclePlans, FilesTheListsLackAreListedAgainAndTold)
+{
+    Make("b", {"p"});
+    Make("a", {"q"});
+    ASSERT_TRUE(cycles->SaveList());
+    const auto load = [](bool plans) {
+        CQelPlanMan fresh;
+        CQelCyclePlanMan cycled;
+        plans ? fresh.LoadPlanList() && fresh.SavePlanList() : cycled.LoadList() && cycled.SaveList(); // as at close
+        Names names = fresh.GetSavedNames();
+        for (const auto& p : cycled.GetPlans())
+            names.push_back(p->GetName());
+        return names;
+    };
+    const std::tuple<bool, std::string, Names, std::string> cases[] = {
+        {true, "", {"p", "q", "r", "方案一"}, "plan list lacks 4 plan files .*\"p\", \"q\", \"r\", \"方案一\""},
+        {true, "r\r\n", {"r", "p", "q", "方案一"}, "plan list lacks 3 plan files .*\"p\", \"q\", \"方案一\""},
+        {false, "", {"a", "b"}, "cycle plan list lacks 2 cycle plan files .*\"a\", \"b\""},
+        {false, Le32(0x8EB00001) + Le32(1) + Le32(1) + "b", {"b", "a"}, "cycle plan list lacks 1 .*\"a\""},
+    };
+    for (const auto& [plans, bytes, names, told] : cases) {
+        WriteText(plans ? CQelPlanMan::PlanListPath() : CQelCyclePlanMan::ListPath(), bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load(plans), names);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(std::regex_search(said, std::regex(": the " + told))) << said;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(load(plans), names); // from the list written
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
 }
 

@@ -90,20 +90,18 @@ TEST_F(PlanManager, PlanListIsOneGb2312NameALine)
     }
     EXPECT_FALSE(fs::exists(CQelPlanMan::PlanListPath() + ".bad"));
 
-    WriteText(CQelPlanMan::PlanListPath(), "");
-    EXPECT_FALSE(man->LoadPlanList());
     fs::remove(CQelPlanMan::PlanListPath());
     EXPECT_TRUE(man->LoadPlanList()); // made again from the plan files
     EXPECT_EQ(man->GetSavedNames(), both);
 
     // Lines that cannot be names are skipped and the file kept aside; an
     // operator at a terminal hears of it even with the log off.
-    const std::string damaged = "ok\n..\n\xFF\xFF\nx/y\n";
+    const std::string damaged = "ok\n..\na b\n\xFF\xFF\nx/y\n\xB7\xBD\xB0\xB8\n";
     WriteText(CQelPlanMan::PlanListPath(), damaged);
     testing::internal::CaptureStderr();
     EXPECT_TRUE(man->LoadPlanList());
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(man->GetSavedNames(), std::vector<std::string>{"ok"});
+    EXPECT_EQ(man->GetSavedNames(), (std::vector<std::string>{"ok", "a b", "方案"}));
     EXPECT_EQ(ReadText(CQelPlanMan::PlanListPath() + ".bad"), damaged);
     EXPECT_EQ(told, "tavrix: " + CQelPlanMan::PlanListPath() +
                         ": the plan list holds lines that are not plan names; kept as " + CQelPlanMan::PlanListPath() +

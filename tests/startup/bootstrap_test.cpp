@@ -17,8 +17,10 @@
 #include "model/processor_manager.h"
 #include "model/processor_records.h"
 #include "model/processor_settings.h"
+#include "corlane/file_store.h"
 #include "plan/cycle_plan.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/processor_simulator.h"
 #include "tests/support/recording_channel.h"
 
@@ -178,6 +180,34 @@ TEST_F(Bootstrap, CloseWritesEachFileOnceAndGoesOnPastOneItCannotWrite)
     EXPECT_FALSE(fs::exists(Sys("MultiScreenView.ini")));
     EXPECT_FALSE(fs::exists(ProFile()));
     EXPECT_FALSE(fs::exists(qz::vok::path::GetPlanPath() + "/PlanList.txt"));
+}
+
+// A save killed in a close leaves its temporary file beside the file it
+// saved; the next close clears every such file of its own, whether it
+// writes that file again or finds it unchanged.
+TEST_F(Bootstrap, EveryCloseRemovesTheLeftoversOfItsFilesChangedOrNot)
+{
+    const std::string plans = qz::vok::path::GetPlanPath();
+    WriteText(plans + "/PlanList.txt", "p\r\n");
+    for (int start = 0; start < 2; ++start) { // the second finds every file as it will save it
+        for (const std::string& file : {Sys("Main.ini"), Sys("MultiScreenView.ini"), ProFile(), plans + "/PlanList.txt",
+                                        plans + "/CyclePlanList.clt", plans + "/c.cycle", plans + "/p.plan"})
+            EXPECT_EQ(tavrix::test::RunInChild([&]() -> std::string {
+                          qz::vok::file_store::pending_replace save;
+                          std::string error;
+                          if (!save.prepare(file, "half", error))
+                              return error;
+                          ::_exit(0); // killed between writing and renaming
+                      }),
+                      "");
+        CTavrixBootstrap bootstrap(runtime);
+        ASSERT_EQ(bootstrap.Start(), CTavrixBootstrap::StartResult::Run);
+        CQelContext::GetCyclePlanMan()->Add(std::make_shared<CQelCyclePlan>("c"));
+        bootstrap.Shutdown();
+        for (const std::string& folder : {Sys(""), qz::vok::path::GetHardwarePath(), plans})
+            for (const auto& entry : fs::directory_iterator(folder))
+                EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(Bootstrap, CloseDropsQueuedCommandsAndLeavesNoThreadBehind)
