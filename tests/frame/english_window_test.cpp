@@ -97,7 +97,7 @@ TEST_F(FrameWindowTest, EnglishChosenShowsNoChinese)
         for (const QString& text : texts)
             EXPECT_FALSE(text.contains(han)) << text.toStdString();
     };
-    check(MakeFrame(), "Not connected");
+    check(MakeFrame(), "(not connected)");
     CSetProcessorDlg dialog(processor, frame.get());
     modal().answerDialog([&](QDialog& shown) {
         shown.show();
