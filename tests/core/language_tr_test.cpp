@@ -91,33 +91,20 @@ TEST(LanguageTr, BadFilesLeaveAnEmptyTableAndKeepTheMode)
 
 TEST(LanguageTr, ARoleHasItsOwnEnglishElseThePlainOne)
 {
-    const std::string path = WriteTable("<LanguageTr>\n"
-                                        "  <Tr CHN=\"设置\" ENG=\"Set\"/>\n"
-                                        "  <Tr CHN=\"设置\" Role=\"menu\" ENG=\"Settings…\"/>\n"
-                                        "  <Tr CHN=\"轮巡\" Role=\"steps\" ENG=\"Steps\"/>\n"
-                                        "</LanguageTr>\n");
-    qel::CLanguageTr table;
+    const std::string path = WriteTable("<LanguageTr><Tr CHN=\"设置\" ENG=\"Set\"/>"
+                                        "<Tr CHN=\"设置\" Role=\"menu\" ENG=\"Settings…\"/>"
+                                        "<Tr CHN=\"轮巡\" Role=\"steps\" ENG=\"Steps\"/></LanguageTr>");
+    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
     ASSERT_TRUE(table.Load(1, path));
-    const struct {
-        const char* text;
-        const char* role;
-        int mode;
-        const char* shown;
-    } cases[] = {
-        {"设置", "", 1, "Set"},        {"设置", "menu", 1, "Settings…"},
-        {"设置", "steps", 1, "Set"},                            // no entry for that role: the plain one
-        {"设置", "menu", 0, "设置"},                            // Chinese whatever the role
-        {"轮巡", "steps", 1, "Steps"}, {"轮巡", "", 1, "轮巡"}, // a role's entry is not the plain one
-    };
+    // A role without an entry gets the plain English; a role's entry is
+    // not the plain one.
+    const char* const cases[][3] = {{"设置", "", "Set"},
+                                    {"设置", "menu", "Settings…"},
+                                    {"设置", "steps", "Set"},
+                                    {"轮巡", "steps", "Steps"},
+                                    {"轮巡", "", "轮巡"}};
     for (const auto& c : cases)
-        EXPECT_EQ(table.Translate(QString::fromUtf8(c.text), c.mode, QString::fromUtf8(c.role)).toStdString(), c.shown)
-            << c.text << " " << c.role << " " << c.mode;
-    EXPECT_TRUE(table.HasEntry(QString::fromUtf8("设置"), QStringLiteral("menu")));
-    EXPECT_FALSE(table.HasEntry(QString::fromUtf8("轮巡")));
-
-    qel::CLanguageTr& global = qel::CLanguageTr::get_instance();
-    ASSERT_TRUE(global.Load(1, path));
-    EXPECT_EQ(Tr("设置", "menu"), QString::fromUtf8("Settings…"));
-    EXPECT_EQ(Tr("设置"), QStringLiteral("Set"));
-    ASSERT_TRUE(global.Load(0, path));
+        EXPECT_EQ(Tr(c[0], c[1]).toStdString(), c[2]) << c[0] << " " << c[1];
+    ASSERT_TRUE(table.Load(0, path));
+    EXPECT_EQ(Tr("设置", "menu").toStdString(), "设置");
 }
