@@ -96,8 +96,7 @@ TEST(LanguageTr, ARoleHasItsOwnEnglishElseThePlainOne)
                                         "<Tr CHN=\"轮巡\" Role=\"steps\" ENG=\"Steps\"/></LanguageTr>");
     qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
     ASSERT_TRUE(table.Load(1, path));
-    // A role without an entry gets the plain English; a role's entry is
-    // not the plain one.
+    // A role without an entry gets the plain English, a plain lookup no role's.
     const char* const cases[][3] = {{"设置", "", "Set"},
                                     {"设置", "menu", "Settings…"},
                                     {"设置", "steps", "Set"},

@@ -1,6 +1,5 @@
 // The main window and a dialog with English chosen, as the installed
 // table makes them: no Chinese anywhere they show text.
-// Every dialog and view: each text whole in the width it is given.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -112,8 +111,7 @@ QStringList ShownTexts(QWidget& window)
     return texts;
 }
 
-// Checks every text a window shows against its room: each control's, the
-// title's, and each line painted into a rectangle. Counts them in `checked`.
+// Checks each text a window shows (control, title, painted line) against its room.
 void CheckFit(QWidget& window, int& checked)
 {
     const std::string where = window.metaObject()->className();
@@ -140,6 +138,14 @@ void CheckFit(QWidget& window, int& checked)
     }
 }
 
+// English from the installed table until the guard goes.
+auto ChooseEnglish()
+{
+    const std::string installed = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
+    EXPECT_TRUE(qel::CLanguageTr::get_instance().Load(1, installed));
+    return qScopeGuard([installed] { qel::CLanguageTr::get_instance().Load(0, installed); });
+}
+
 template <class... Dialog, class... Arg>
 std::vector<std::function<void()>> Opening(const Arg&... arg)
 {
@@ -150,10 +156,7 @@ std::vector<std::function<void()>> Opening(const Arg&... arg)
 
 TEST_F(FrameWindowTest, EnglishChosenShowsNoChinese)
 {
-    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
-    const std::string installed = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
-    ASSERT_TRUE(table.Load(1, installed));
-    const auto chinese = qScopeGuard([&] { table.Load(0, installed); });
+    const auto chinese = ChooseEnglish();
     auto processor = MakeTestProcessor(true);
     CQelContext::GetProMan()->AddProcessor(processor);
     CQelContext::SetSelSigSrc(1, 100);
@@ -178,15 +181,11 @@ TEST_F(FrameWindowTest, EnglishChosenShowsNoChinese)
 
 TEST_F(FrameWindowTest, EnglishTextsFitTheirPlaces)
 {
-    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
-    const std::string installed = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
-    ASSERT_TRUE(table.Load(1, installed));
-    const auto chinese = qScopeGuard([&] { table.Load(0, installed); });
+    const auto chinese = ChooseEnglish();
     auto processor = MakeTestProcessor(true);
     CQelContext::GetProMan()->AddProcessor(processor);
     CQelContext::SetSelSigSrc(1, 100);
     int checked = 0;
-
     // Each dialog as its command opens it; a wizard's every page.
     const auto walk = [&](const std::function<void()>& open) {
         modal().answerDialog([&](QDialog& shown) {
@@ -221,9 +220,7 @@ TEST_F(FrameWindowTest, EnglishTextsFitTheirPlaces)
         led->SetKind(7);
         RunWallSetup(nullptr, led);
     });
-
-    // The views: the wall with its monitor strip and a notice, the
-    // switching view, and the panes of the main window.
+    // The wall with its monitor strip and a notice; the main window's panes.
     {
         WallFixture f;
         CMultiScreenView view;
