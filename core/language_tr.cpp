@@ -12,6 +12,7 @@ namespace {
 constexpr int kEnglish = 1;
 const char kRoot[] = "LanguageTr";
 const char kEntry[] = "Tr";
+const char kRoleAttribute[] = "<xmlattr>.Role";
 } // namespace
 
 CLanguageTr& CLanguageTr::get_instance()
@@ -24,6 +25,7 @@ bool CLanguageTr::Load(int mode, const std::string& path, std::string* why)
 {
     mode_ = mode;
     table_.clear();
+    roles_.clear();
     auto fail = [why](const std::string& reason) {
         if (why) {
             *why = reason;
@@ -61,20 +63,39 @@ bool CLanguageTr::Load(int mode, const std::string& path, std::string* why)
         }
         const QString chinese = StdToCString(*chn);
         const QString english = StdToCString(*eng);
-        if (!chinese.isEmpty() && !english.isEmpty()) {
+        if (chinese.isEmpty() || english.isEmpty()) {
+            continue;
+        }
+        const QString role = QString::fromStdString(node.get<std::string>(kRoleAttribute, ""));
+        if (role.isEmpty()) {
             table_[MakeKey(chinese, kEnglish)] = english;
+        } else {
+            roles_[{MakeKey(chinese, kEnglish), role}] = english;
         }
     }
     return true;
 }
 
-QString CLanguageTr::Translate(const QString& text, int mode) const
+QString CLanguageTr::Translate(const QString& text, int mode, const QString& role) const
 {
     if (mode == 0) {
         return text;
     }
-    const auto it = table_.find(MakeKey(text, mode));
+    const QString key = MakeKey(text, mode);
+    if (!role.isEmpty()) {
+        const auto it = roles_.find({key, role});
+        if (it != roles_.end()) {
+            return it->second;
+        }
+    }
+    const auto it = table_.find(key);
     return it != table_.end() ? it->second : text;
+}
+
+bool CLanguageTr::HasEntry(const QString& text, const QString& role) const
+{
+    const QString key = MakeKey(text, kEnglish);
+    return role.isEmpty() ? table_.contains(key) : roles_.contains({key, role});
 }
 
 QString CLanguageTr::MakeKey(const QString& text, int mode)
@@ -93,4 +114,10 @@ QString TranslateText(const QString& text)
 QString Tr(const char* text)
 {
     return TranslateText(QString::fromUtf8(text));
+}
+
+QString Tr(const char* text, const char* role)
+{
+    const qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
+    return table.Translate(QString::fromUtf8(text), table.GetMode(), QString::fromUtf8(role));
 }

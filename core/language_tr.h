@@ -9,6 +9,12 @@ namespace qel {
 // LanguageTr.xml. Mode 0 shows the Chinese texts as written; mode 1 shows
 // the English text of each entry that has one. The table keeps the mode it
 // was loaded with; other rules on the mode are their callers' own.
+//
+// A Chinese text used in places that want different English (a button's
+// 设置 "Set", a menu item's 设置 "Settings…") has entries with a role
+// besides its plain one: <Tr CHN="设置" Role="menu" ENG="Settings…"/>. A
+// lookup names the role; a role without an entry of its own gets the
+// plain entry's English.
 class CLanguageTr {
 public:
     static CLanguageTr& get_instance();
@@ -23,13 +29,17 @@ public:
     // or not a translation table; `why` then says why (empty when missing).
     // The file is only read, never written.
     bool Load(int mode, const std::string& path, std::string* why = nullptr);
-    QString Translate(const QString& text, int mode) const;
+    QString Translate(const QString& text, int mode, const QString& role = {}) const;
     static QString MakeKey(const QString& text, int mode);
+    // Whether the table has an entry for the text in that role (the plain
+    // entry when `role` is empty).
+    bool HasEntry(const QString& text, const QString& role = {}) const;
 
     int GetMode() const { return mode_; }
 
 private:
     std::map<QString, QString> table_;
+    std::map<std::pair<QString, QString>, QString> roles_; // (key, role) -> English
     int mode_ = 0;
 };
 
@@ -37,5 +47,8 @@ private:
 
 // What every caption and message goes through before it is shown.
 QString TranslateText(const QString& text);
-// The same for a text of the program's own, in UTF-8.
+// The same for a text of the program's own, in UTF-8; with `role`, the
+// English of that role. A role is written as a literal beside its text,
+// Tr("设置", "menu"), where tavrix_tr_check reads it.
 QString Tr(const char* text);
+QString Tr(const char* text, const char* role);

@@ -27,6 +27,5 @@ std::vector<std::string> BorderCommands(bool enabled, int size, int brightness)
 
 QString ResetProgressText(int step, int steps, int done, int total)
 {
-    return TranslateText(QStringLiteral("处理器复位中，请稍等...")) +
-           QStringLiteral("   %1 / %2, %3 / %4").arg(step + 1).arg(steps).arg(done).arg(total);
+    return Tr("处理器复位中，请稍等...   %1 / %2, %3 / %4").arg(step + 1).arg(steps).arg(done).arg(total);
 }

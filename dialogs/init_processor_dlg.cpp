@@ -16,8 +16,8 @@
 namespace {
 constexpr char kStarting[] = "正在初始化处理器快捷键设置...";
 constexpr char kNothingToDo[] = "该处理器不需要初始化，请直接退出。";
-constexpr char kKeyDone[] = "快捷键初始化成功...";
-constexpr char kKeyFailed[] = "快捷键初始化失败！";
+constexpr char kKeyDone[] = "%1 快捷键初始化成功...";
+constexpr char kKeyFailed[] = "%1 快捷键初始化失败！";
 } // namespace
 
 CInitProcessorDlg::CInitProcessorDlg(std::shared_ptr<CQelProcessor> processor, QWidget* parent)
@@ -65,11 +65,10 @@ void CInitProcessorDlg::OnTimer()
     const KeyStep& key = KeySteps()[size_t(step_)];
     if (!key.build(*processor_, key.keyMode, key.inputs)) {
         // Going on would show each key as programmed with nothing sent.
-        Stop(processor_->IsConnected() ? QStringLiteral("%1 %2").arg(key.keyMode).arg(Tr(kKeyFailed))
-                                       : Tr(dlgtext::kNotConnected));
+        Stop(processor_->IsConnected() ? Tr(kKeyFailed).arg(key.keyMode) : Tr(dlgtext::kNotConnected));
         return;
     }
-    label_->setText(QStringLiteral("%1 %2").arg(key.keyMode).arg(Tr(kKeyDone)));
+    label_->setText(Tr(kKeyDone).arg(key.keyMode));
     progress_->setValue(++step_);
     if (step_ == kKeyLayoutCount) {
         timer_.stop();

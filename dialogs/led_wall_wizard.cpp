@@ -389,6 +389,7 @@ int CSetLEDVideoWallPropertySheet::DoModal()
     OnInitDialog();
     // The first page is filled before the wizard shows.
     restart();
+    FitTextsToLanguage(*this);
     return ui::runDialog(*this);
 }
 

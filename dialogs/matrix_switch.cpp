@@ -12,8 +12,7 @@ std::string SwitchToken(int input, int output)
 
 QString SwitchLabel(int input, int output)
 {
-    return TranslateText(QStringLiteral("输入")) + QString::number(input) + TranslateText(QStringLiteral("至输出")) +
-           QString::number(output);
+    return Tr("输入%1至输出%2").arg(input).arg(output);
 }
 
 std::vector<std::string> SwitchLines(const std::vector<std::string>& tokens)

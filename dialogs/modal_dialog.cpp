@@ -2,6 +2,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "platform/ui/modal.h"
+#include "uikit/text_fit.h"
 
 #include <QBoxLayout>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 int CModalDialog::DoModal()
 {
     OnInitDialog();
+    FitTextsToLanguage(*this);
     return ui::runDialog(*this);
 }
 
@@ -24,4 +26,10 @@ void CModalDialog::MakeOkCancel(QBoxLayout* row)
     }
     connect(ok_, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { OnCancel(); });
+}
+
+void FitTextsToLanguage(QWidget& window)
+{
+    if (qel::CLanguageTr::get_instance().GetMode() != 0)
+        ui::FitTexts(window);
 }

@@ -7,6 +7,11 @@
 class QBoxLayout;
 class QPushButton;
 
+// The fixed layouts were drawn for the Chinese texts: in any other
+// language they widen where a text needs more room. The Chinese layout
+// stays exactly as drawn.
+void FitTextsToLanguage(QWidget& window);
+
 class CModalDialog : public QDialog {
     Q_OBJECT
 public:

@@ -70,9 +70,9 @@ void SetUpSheet(CUiSheetCtrl& sheet, int id, const QRect& frame)
     sheet.SetItemFont(GetUiFont12());
 }
 
-CUiStatic* Heading(const char* text, int id, const QRect& rect, QWidget* parent)
+CUiStatic* Heading(const QString& text, int id, const QRect& rect, QWidget* parent)
 {
-    auto* heading = new CUiStatic(QStringLiteral("  ") + Tr(text), parent);
+    auto* heading = new CUiStatic(QStringLiteral("  ") + text, parent);
     heading->setObjectName(QString::number(id));
     heading->setGeometry(rect);
     heading->SetBkColor(kHeadingBack);
@@ -91,8 +91,8 @@ CSetCyclePlanDlg::CSetCyclePlanDlg(QWidget* parent, std::shared_ptr<CQelCyclePla
     nameEdit_ = new QLineEdit(this);
     nameEdit_->setObjectName(QString::number(kNameEdit));
     nameEdit_->setGeometry(kNameEditRect);
-    planHeading_ = Heading("方案", kPlanHeading, kPlanHeadingRect, this);
-    cycleHeading_ = Heading("轮巡", kCycleHeading, kCycleHeadingRect, this);
+    planHeading_ = Heading(Tr("方案"), kPlanHeading, kPlanHeadingRect, this);
+    cycleHeading_ = Heading(Tr("轮巡", "steps"), kCycleHeading, kCycleHeadingRect, this);
 
     planList_ = new CUiSheetCtrl(this);
     SetUpSheet(*planList_, kPlanList, kPlanFrame);
@@ -127,7 +127,7 @@ void CSetCyclePlanDlg::OnInitDialog()
         setWindowTitle(Tr(kEditCaption));
         nameEdit_->setText(QString::fromStdString(cycle_->GetName()));
     }
-    nameLabel_->setText(Tr("名称") + QStringLiteral(":"));
+    nameLabel_->setText(Tr("名称:"));
     ok_->setText(Tr("保存"));
     cancel_->setText(Tr("取消"));
 

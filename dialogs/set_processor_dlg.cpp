@@ -53,11 +53,6 @@ QLabel* Label(const char* text, QWidget* parent)
     return new QLabel(Tr(text), parent);
 }
 
-QString Colon(const char* text)
-{
-    return Tr(text) + QStringLiteral(" :");
-}
-
 // A display of a value the device reported: not for typing.
 CIpAddressCtrl* ShownAddress(QWidget* parent, int id)
 {
@@ -132,9 +127,9 @@ CSetProcessorDlg::CSetProcessorDlg(std::shared_ptr<CQelProcessor> processor, QWi
     tcpAddress_ = Named(new CIpAddressCtrl(tcp), 1004);
     tcpPort_ = Named(new QLineEdit(tcp), 1005);
     setAddress_ = Named(new QPushButton(Tr("设置"), tcp), 1077);
-    tcpGrid->addWidget(new QLabel(Colon("设备IP地址"), tcp), 0, 0);
+    tcpGrid->addWidget(new QLabel(Tr("设备IP地址 :"), tcp), 0, 0);
     tcpGrid->addWidget(tcpAddress_, 0, 1);
-    tcpGrid->addWidget(new QLabel(Colon("端口"), tcp), 1, 0);
+    tcpGrid->addWidget(new QLabel(Tr("端口 :"), tcp), 1, 0);
     tcpGrid->addWidget(tcpPort_, 1, 1);
     tcpGrid->addWidget(setAddress_, 1, 2);
     layout->addWidget(tcp);
@@ -144,9 +139,9 @@ CSetProcessorDlg::CSetProcessorDlg(std::shared_ptr<CQelProcessor> processor, QWi
     ports_ = Named(new QComboBox(serial), 1007);
     rates_ = Named(new QComboBox(serial), 1224);
     autoDetect_ = Named(new QCheckBox(Tr("使用串口连接时，自动检测连接处理器的COM口"), serial), 1103);
-    serialGrid->addWidget(new QLabel(Colon("COM口"), serial), 0, 0);
+    serialGrid->addWidget(new QLabel(Tr("COM口 :"), serial), 0, 0);
     serialGrid->addWidget(ports_, 0, 1);
-    serialGrid->addWidget(new QLabel(Colon("波特率"), serial), 1, 0);
+    serialGrid->addWidget(new QLabel(Tr("波特率 :"), serial), 1, 0);
     serialGrid->addWidget(rates_, 1, 1);
     serialGrid->addWidget(autoDetect_, 2, 0, 1, 2);
     layout->addWidget(serial);

@@ -31,7 +31,7 @@ constexpr int kClipFrameWidth = 4;
 
 // The labels of the fields, in field order, and where each field sits:
 // two columns of two rows in each group.
-constexpr const char* kFieldLabels[] = {"左", "右", "上", "下", "左", "上", "右", "下"};
+constexpr const char* kFieldLabels[] = {"左 :", "右 :", "上 :", "下 :", "左 :", "上 :", "右 :", "下 :"};
 constexpr int kFieldColumn[] = {0, 1, 0, 1, 0, 0, 1, 1};
 constexpr int kFieldRow[] = {0, 0, 1, 1, 0, 1, 0, 1};
 constexpr int kFieldIds[] = {1002, 1003, 1004, 1005, 1006, 1008, 1007, 1009};
@@ -82,7 +82,7 @@ void CSetWindowDlg::OnInitDialog()
     findChild<QGroupBox*>(QStringLiteral("1017"))->setTitle(Tr("窗口位置"));
     findChild<QGroupBox*>(QStringLiteral("1022"))->setTitle(Tr("信号源截取到大屏"));
     for (int f = 0; f < kFieldCount; ++f)
-        findChild<QLabel*>(QStringLiteral("label%1").arg(f))->setText(Tr(kFieldLabels[f]) + QStringLiteral(" :"));
+        findChild<QLabel*>(QStringLiteral("label%1").arg(f))->setText(Tr(kFieldLabels[f]));
     preview_->setText(Tr("预览"));
     ShowValues(m_values);
     const int64_t openingEnd[2] = {m_values.wallRight, m_values.wallBottom};

@@ -65,7 +65,8 @@ CSetSigSrcDlg::CSetSigSrcDlg(std::shared_ptr<CQelSigSrc> source, QWidget* parent
 
 void CSetSigSrcDlg::OnInitDialog()
 {
-    setWindowTitle(Tr("设置输入信号源参数") + (source_ ? StdToCString(source_->GetName()) : QString()));
+    const QString name = source_ ? StdToCString(source_->GetName()) : QString();
+    setWindowTitle(name.isEmpty() ? Tr("设置输入信号源参数") : Tr("设置输入信号源参数%1").arg(name));
     defaults_->setText(Tr("默认值"));
     const auto adjust = source_ ? source_->GetAdjust() : CQelSigSrc::Adjust{};
     for (int i = 0; i < kControls; ++i) {

@@ -37,7 +37,7 @@ std::optional<QString> SetSize(std::vector<int32_t>& sizes, int32_t index, int64
                                const char* tooLarge, int32_t& total)
 {
     if (size > limit)
-        return Tr(tooLarge) + QString::number(limit);
+        return Tr(tooLarge).arg(limit);
     if (index >= 0 && size_t(index) < sizes.size())
         sizes[size_t(index)] = int32_t(size);
     total = SumClamped(sizes);
@@ -178,7 +178,7 @@ std::optional<int32_t> ParseMonitorCount(const QString& text, size_t outputCount
     bool ok = false;
     const qulonglong count = text.size() <= 9 ? text.toULongLong(&ok) : 0;
     if (!ok || count > outputCount) {
-        problem = Tr(walltext::kTooManyMonitors) + QString::number(qulonglong(outputCount));
+        problem = Tr(walltext::kTooManyMonitors).arg(qulonglong(outputCount));
         return std::nullopt;
     }
     return int32_t(count);
@@ -201,9 +201,7 @@ std::optional<QString> FinishProblem(const LedWallDraft& draft)
         return Tr(walltext::kColumnWidthOdd);
     if (draft.totalWidth % 2 != 0)
         return Tr(walltext::kTotalWidthOdd);
-    const auto mismatch = [](const char* mustBe, int32_t total, int64_t sum) {
-        return QStringLiteral("%1%2,%3%4").arg(Tr(mustBe)).arg(total).arg(Tr(walltext::kNowIs)).arg(sum);
-    };
+    const auto mismatch = [](const char* mustBe, int32_t total, int64_t sum) { return Tr(mustBe).arg(total).arg(sum); };
     if (const int64_t sum = Sum(draft.colWidths); sum != draft.totalWidth)
         return mismatch(walltext::kTotalWidthMustBe, draft.totalWidth, sum);
     if (const int64_t sum = Sum(draft.rowHeights); sum != draft.totalHeight)

@@ -17,18 +17,17 @@ class CQelProcessor;
 namespace walltext {
 inline constexpr char kLeftMarginOdd[] = "左边距必须为偶数值！";
 inline constexpr char kRightMarginOdd[] = "右边距必须为偶数值！";
-inline constexpr char kHeightTooLarge[] = "单个屏幕高度不能超过";
-inline constexpr char kWidthTooLarge[] = "单个屏幕长度不能超过";
+inline constexpr char kHeightTooLarge[] = "单个屏幕高度不能超过%1";
+inline constexpr char kWidthTooLarge[] = "单个屏幕长度不能超过%1";
 inline constexpr char kNotAPositiveInteger[] = "请输入一个正整数！";
-inline constexpr char kTooManyMonitors[] = "监视输出个数不能超过";
+inline constexpr char kTooManyMonitors[] = "监视输出个数不能超过%1";
 inline constexpr char kScreenOutputTaken[] = "输出口设置不能重复定义，请检查屏幕墙输出设置！";
 inline constexpr char kMonitorOutputTaken[] = "输出口设置不能重复定义，请检查监视器设置！";
 inline constexpr char kOutputUsedTwice[] = "输出口重复使用！";
 inline constexpr char kColumnWidthOdd[] = "单个屏幕长度必须为偶数";
 inline constexpr char kTotalWidthOdd[] = "屏幕总长度必须为偶数";
-inline constexpr char kTotalWidthMustBe[] = "拼接屏幕总宽度必须为";
-inline constexpr char kTotalHeightMustBe[] = "拼接屏幕总高度必须为";
-inline constexpr char kNowIs[] = "当前为";
+inline constexpr char kTotalWidthMustBe[] = "拼接屏幕总宽度必须为%1,当前为%2";
+inline constexpr char kTotalHeightMustBe[] = "拼接屏幕总高度必须为%1,当前为%2";
 } // namespace walltext
 
 // Rows and columns of the video wall dialog and of the LED wizard.

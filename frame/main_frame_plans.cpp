@@ -50,7 +50,7 @@ std::optional<std::string> AskNewPlanName(QWidget* parent, const char* title, co
 {
     CNameDlg dialog(parent);
     dialog.m_strCaption = Tr(title);
-    dialog.m_strPrompt = Tr(plantext::kNameLabel) + QStringLiteral(":");
+    dialog.m_strPrompt = Tr(plantext::kNameLabel);
     dialog.m_strName = QString::fromStdString(current);
     dialog.m_checkName = [&current](const QString& typed) {
         const std::string name = typed.toStdString();

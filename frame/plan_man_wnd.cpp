@@ -134,7 +134,7 @@ CUiCyclePlanManWnd::CUiCyclePlanManWnd(QWidget* parent) : CUiListPane(Tr("轮巡
     AddButton(kRunCycle, "运行", "run_16x16.png");
     AddButton(kNewCycle, "创建新轮巡方案", "new_cycle_16x16.png");
     AddButton(kEditCycle, "编辑轮巡方案", "edit_16x16.png");
-    AddButton(kDeleteCycle, "删除方案", "delete_16x16.png");
+    AddButton(kDeleteCycle, Tr("删除方案", "cycle"), "delete_16x16.png");
     FillRows();
 }
 

@@ -522,7 +522,7 @@ void CUiSigSrcSubWnd::RenameSource(const std::shared_ptr<CQelProcessor>& process
         return;
     CNameDlg dialog(this);
     dialog.m_strCaption = QStringLiteral("重新命名信号源");
-    dialog.m_strPrompt = Tr("信号源名称") + QStringLiteral(":");
+    dialog.m_strPrompt = Tr("信号源名称:");
     dialog.m_strName = QString::fromStdString(source->GetName());
     dialog.m_strMark = QString::number(SourceOrdinal(source->GetId()));
     if (dialog.DoModal() != QDialog::Accepted)

@@ -26,19 +26,21 @@ constexpr char kReadSlotsAll[] = "GP READ_SLOT_MESSAGE 0xFF\r\n";
 constexpr char kUnknownModel[] =
     "处理器的类型应答“%1”无法识别，本程序不能控制该处理器；请退出程序，在 %2 中用 protype 设置处理器型号后再启动！";
 
-QString StatusText(LinkStatus status)
+// The node's text: the processor's name and its link's state.
+QString StatusText(LinkStatus status, const QString& name)
 {
     switch (status) {
-    case LinkStatus::Connecting: return Tr("正在连接");
-    case LinkStatus::Connected: return Tr("已经连接");
-    case LinkStatus::UnknownModel: return Tr("型号未知");
-    default: return Tr("未连接");
+    case LinkStatus::Connecting: return Tr("%1(正在连接)").arg(name);
+    case LinkStatus::Connected: return Tr("%1(已经连接)").arg(name);
+    case LinkStatus::UnknownModel: return Tr("%1(型号未知)").arg(name);
+    default: return Tr("%1(未连接)").arg(name);
     }
 }
 
-void Add(ui::MenuSpec& menu, int id, const char* caption)
+// A text the menu shares with a dialog or button has a "menu" role.
+void Add(ui::MenuSpec& menu, int id, const char* caption, const char* role = "")
 {
-    menu.items.push_back(ui::MenuSpec::item(id, Tr(caption)));
+    menu.items.push_back(ui::MenuSpec::item(id, Tr(caption, role)));
 }
 
 void AddSeparator(ui::MenuSpec& menu)
@@ -78,10 +80,10 @@ std::optional<LinkStatus> StatusOfLinkState(uint8_t state)
 
 QString ProcessorNodeText(const CQelProcessor& processor, LinkStatus status)
 {
-    QString state = StatusText(status);
+    const QString name = QString::fromStdString(processor.GetName());
     if (status == LinkStatus::Connected && processor.settings().GetConnection().type == kSerialLink)
-        state += QString::fromStdString(processor.settings().GetSerialDevice());
-    return QStringLiteral("%1(%2)").arg(QString::fromStdString(processor.GetName()), state);
+        return Tr("%1(已经连接%2)").arg(name, QString::fromStdString(processor.settings().GetSerialDevice()));
+    return StatusText(status, name);
 }
 
 std::optional<QString> InputNodeText(const CQelProcessor& processor, uint32_t sourceId)
@@ -119,16 +121,16 @@ ui::MenuSpec ProcessorMenu(const CQelProcessor& processor, int appType)
     if (processor.IsConnected()) {
         Add(menu, kDisconnect, "断开连接");
         if (model.keyLayouts)
-            Add(menu, kInitialise, "初始化处理器");
+            Add(menu, kInitialise, "初始化处理器", "menu");
     } else {
         Add(menu, kTcpConnect, "Tcp连接");
-        Add(menu, kSerialConnect, "串口连接");
+        Add(menu, kSerialConnect, "串口连接", "menu");
     }
     AddSeparator(menu);
-    Add(menu, kSettings, "设置");
+    Add(menu, kSettings, "设置", "menu");
     if ((appType & 1) && model.wallSetup) {
         AddSeparator(menu);
-        Add(menu, kWallSetup, "设置屏幕墙");
+        Add(menu, kWallSetup, "设置屏幕墙", "menu");
     }
     if (model.ledKind) {
         AddSeparator(menu);
@@ -137,7 +139,7 @@ ui::MenuSpec ProcessorMenu(const CQelProcessor& processor, int appType)
         Add(menu, kReset, "处理器参数复位");
     }
     Add(menu, kClock, "更改处理器日期和时间");
-    Add(menu, kSavedPlans, "显示处理器保存方案");
+    Add(menu, kSavedPlans, "显示处理器保存方案", "menu");
     Add(menu, kBoardColour, "设置输出板底色");
     return menu;
 }
@@ -148,10 +150,10 @@ ui::MenuSpec InputMenu(const CQelProcessor& processor, const CQelSigSrc& source,
     ui::MenuSpec menu;
     Add(menu, kRename, "重命名");
     if (source.GetEdid() != kNoId && processor.IsConnected())
-        Add(menu, kEdid, "设置EDID");
+        Add(menu, kEdid, "设置EDID", "menu");
     if (ModelRowOf(processor.GetKind()).ledKind && (appType & 1) &&
         processor.settings().GetObm() != kObmHidesInputParameters)
-        Add(menu, kInputParameters, "设置输入信号源参数");
+        Add(menu, kInputParameters, "设置输入信号源参数", "menu");
     return menu;
 }
 

@@ -144,8 +144,17 @@ private:
     void Flush()
     {
         if (open_ && HasChinese(text_))
-            found_.push_back({text_, std::to_string(startLine_)});
+            found_.push_back({text_, std::to_string(startLine_), RoleAfter()});
         open_ = false;
+    }
+
+    // The role literal that closes a call after the text: `, "menu")`.
+    std::string RoleAfter() const
+    {
+        static const std::regex role(R"re(^,\s*"([A-Za-z][A-Za-z ]*)"\s*\))re");
+        const std::string_view ahead = code_.substr(pos_, 80);
+        std::match_results<std::string_view::const_iterator> found;
+        return std::regex_search(ahead.begin(), ahead.end(), found, role) ? found[1].str() : std::string();
     }
 
     std::string_view code_;
@@ -230,12 +239,14 @@ std::vector<SourceText> ShownChineseTexts(const std::string& root)
     }
     std::sort(files.begin(), files.end());
     std::vector<SourceText> texts;
-    std::set<std::string> seen(std::begin(kNotShown), std::end(kNotShown));
+    std::set<std::pair<std::string, std::string>> seen;
+    for (std::string_view text : kNotShown)
+        seen.insert({std::string(text), ""});
     for (const fs::path& file : files) {
         std::ifstream in(file, std::ios::binary);
         const std::string code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         for (SourceText& literal : ChineseLiterals(code)) {
-            if (!seen.insert(literal.text).second)
+            if (!seen.insert({literal.text, literal.role}).second)
                 continue;
             literal.where = fs::relative(file, root).string() + ":" + literal.where;
             texts.push_back(std::move(literal));
@@ -249,9 +260,12 @@ std::vector<std::string> TableProblems(const std::vector<SourceText>& texts, con
     std::vector<std::string> problems;
     for (const SourceText& t : texts) {
         const QString chinese = QString::fromUtf8(t.text);
-        const std::string english = table.Translate(chinese, kEnglish).toStdString();
-        if (english == t.text)
-            problems.push_back("  <Tr CHN=\"" + XmlEscaped(t.text) + "\" ENG=\"\"/> <!-- " + t.where + " -->");
+        const QString role = QString::fromStdString(t.role);
+        const std::string english = table.Translate(chinese, kEnglish, role).toStdString();
+        if (!table.HasEntry(chinese, role))
+            problems.push_back("  <Tr CHN=\"" + XmlEscaped(t.text) + "\"" +
+                               (t.role.empty() ? "" : " Role=\"" + XmlEscaped(t.role) + "\"") + " ENG=\"\"/> <!-- " +
+                               t.where + " -->");
         else if (HasChinese(english))
             problems.push_back(t.where + ": the English of \"" + t.text + "\" holds Chinese: \"" + english + "\"");
         else if (Placeholders(english) != Placeholders(t.text))

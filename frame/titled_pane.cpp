@@ -77,9 +77,14 @@ void CUiTitledPane::SetSheet(CUiSheetCtrl* sheet, int fillColumn, int fixedWidth
 
 CUiButton* CUiTitledPane::AddButton(int id, const char* tip, const char* image)
 {
+    return AddButton(id, Tr(tip), image);
+}
+
+CUiButton* CUiTitledPane::AddButton(int id, const QString& tip, const char* image)
+{
     auto* button = new CUiButton(this);
     button->Create(id, Rect{0, 0, panelook::kButtonSize, panelook::kButtonSize}, this);
-    button->SetToolTipText(Tr(tip));
+    button->SetToolTipText(tip);
     button->LoadImage(ui::resPath(image));
     connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
     m_buttons.push_back(button);

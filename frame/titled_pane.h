@@ -65,6 +65,7 @@ protected:
     void SetSheet(CUiSheetCtrl* sheet, int fillColumn, int fixedWidth);
     // Appends a title button: translated tip, image from the resources.
     CUiButton* AddButton(int id, const char* tip, const char* image);
+    CUiButton* AddButton(int id, const QString& tip, const char* image);
     // Places the buttons and the sheet, then fits the filling column.
     void RecalcLayout();
     void FitColumn();

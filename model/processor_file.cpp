@@ -25,7 +25,7 @@ namespace {
 
 constexpr char kVersion[] = "V1";
 using xml::kAttrs;
-constexpr char kOutputCaption[] = "输出";
+constexpr char kOutputCaption[] = "输出 %1_%2";
 constexpr Resolution kDefaultOutputResolution{1920, 1080, 60};
 
 using xml::FileError;
@@ -276,12 +276,11 @@ void Parse(const pt::ptree& tree, Data& d)
     if (const ModelRow& row = ModelRowOf(d.kind); row.fixedOutputCount > 0) {
         // The file's outputs give way to those the model always has.
         d.outputs.clear();
-        const std::string caption = CStringToStd(Tr(kOutputCaption));
         const auto board = static_cast<uint32_t>(row.fixedOutputBoard);
         for (int32_t n = 1; n <= row.fixedOutputCount; ++n) {
             Output o;
             o.id = board * 100 + static_cast<uint32_t>(n - 1);
-            o.name = caption + " 1_" + std::to_string(n);
+            o.name = CStringToStd(Tr(kOutputCaption).arg(1).arg(n));
             o.boardId = hasBoard(board) ? board : kNoId;
             o.resolution = kDefaultOutputResolution;
             d.outputs.push_back(std::move(o));

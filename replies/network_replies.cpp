@@ -40,14 +40,15 @@ bool PostPort(const std::string& line, const char* prefix)
     return true;
 }
 
-// "输入板2:" or "输出板5:" by the boards each model has; other models none.
-std::string BoardLabel(int32_t model, int32_t board)
+// A board's version line: "输入板2:<version>" or "输出板5:<version>" by the
+// boards each model has; other models the version alone.
+std::string BoardVersion(int32_t model, int32_t board, const std::string& version)
 {
     const int32_t inputBoards = ModelRowOf(model).versionInputBoards;
     if (inputBoards == 0)
-        return {};
+        return version + "\r\n";
     const bool input = board >= 0 && board < inputBoards;
-    return fstr_format("%s%d%s", TranslatedWord(input ? "输入板" : "输出板").c_str(), board, ":");
+    return TranslatedText(input ? "输入板%1:%2" : "输出板%1:%2", {std::to_string(board), version}) + "\r\n";
 }
 
 } // namespace
@@ -116,16 +117,15 @@ bool ParseVersionReply(uint32_t channelId, const std::string& line)
     const auto processor = FindReplyProcessor(channelId);
     if (!processor)
         return false;
-    const std::string mainBoard = TranslatedWord("主控板：");
+    const auto mainBoard = [](const std::string& version) { return TranslatedText("主控板：%1", {version}) + "\r\n"; };
     if (line.starts_with("GP GFPV")) {
         const auto [version] = ReadReplyNumbers<1>(line, "GP GFPV");
-        processor->settings().AddFpgaVersion(
-            0, fstr_format("%s%x\r\n", mainBoard.c_str(), static_cast<uint32_t>(version)));
+        processor->settings().AddFpgaVersion(0, mainBoard(fstr_format("%x", static_cast<uint32_t>(version))));
         return true;
     }
     if (line.starts_with("GP GFWV")) {
         const auto [v1, v2, v3] = ReadReplyNumbers<3>(line, "GP GFWV");
-        processor->settings().AddFirmwareVersion(0, fstr_format("%s%d %d %d\r\n", mainBoard.c_str(), v1, v2, v3));
+        processor->settings().AddFirmwareVersion(0, mainBoard(fstr_format("%d %d %d", v1, v2, v3)));
         return true;
     }
 
@@ -138,12 +138,12 @@ bool ParseVersionReply(uint32_t channelId, const std::string& line)
         LogReplyError(fstr_format("version reply: board %d refused", board));
         return false;
     }
-    const std::string label = BoardLabel(processor->GetKind(), board);
+    const int32_t model = processor->GetKind();
     if (fpga)
-        processor->settings().AddFpgaVersion(board + 1,
-                                             fstr_format("%s%x\r\n", label.c_str(), static_cast<uint32_t>(numbers[1])));
+        processor->settings().AddFpgaVersion(
+            board + 1, BoardVersion(model, board, fstr_format("%x", static_cast<uint32_t>(numbers[1]))));
     else
         processor->settings().AddFirmwareVersion(
-            board + 1, fstr_format("%s%d %d %d\r\n", label.c_str(), numbers[1], numbers[2], numbers[3]));
+            board + 1, BoardVersion(model, board, fstr_format("%d %d %d", numbers[1], numbers[2], numbers[3])));
     return true;
 }

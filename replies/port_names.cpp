@@ -74,8 +74,7 @@ std::string LoadProcessorPortNames(uint32_t id, int32_t model, int32_t kind)
     const int64_t port = id % 100;
     if (board >= 100) {
         const int64_t first = 100 + row.outputSlotBase;
-        return fstr_format("%s %lld_%lld", TranslatedWord("输出").c_str(), static_cast<long long>(board - first),
-                           static_cast<long long>(port + 1));
+        return TranslatedText("输出 %1_%2", {std::to_string(board - first), std::to_string(port + 1)});
     }
     std::string name = NameFromProcessorFile(id);
     if (!name.empty())

@@ -29,9 +29,12 @@ bool RefuseReply(const std::string& what, const std::string& line)
     return false;
 }
 
-std::string TranslatedWord(const char* chinese)
+std::string TranslatedText(const char* chinese, std::initializer_list<std::string> args)
 {
-    return CStringToStd(Tr(chinese));
+    QString text = Tr(chinese);
+    for (const std::string& arg : args)
+        text = text.arg(QString::fromStdString(arg));
+    return CStringToStd(text);
 }
 
 std::string WithoutLineEnd(const std::string& line)

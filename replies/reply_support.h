@@ -2,6 +2,7 @@
 // What the reply parsers share: the processor of a channel, the program
 // log and the translated words they put into names.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -17,8 +18,9 @@ void LogReplyError(const std::string& text);
 // changes nothing.
 bool RefuseReply(const std::string& what, const std::string& line);
 
-// A word of the user interface, translated, as narrow (UTF-8) text.
-std::string TranslatedWord(const char* chinese);
+// A text of the user interface, translated, its %1, %2... filled with
+// `args` in order, as narrow (UTF-8) text.
+std::string TranslatedText(const char* chinese, std::initializer_list<std::string> args = {});
 
 // The line without its CR LF, for log lines.
 std::string WithoutLineEnd(const std::string& line);

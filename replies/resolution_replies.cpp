@@ -288,30 +288,29 @@ bool ParseFpgaInputResolutionReply6(uint32_t channelId, const std::string& line)
     if (!processor)
         return false;
 
-    const std::string word = TranslatedWord("输入板");
     int32_t kind = 0;
     const char* format = nullptr;
     switch (portType) {
     case 0:
         kind = 3;
-        format = "%s%d_HDMI%d";
+        format = "HDMI%d";
         break;
     case 3:
         kind = 2;
-        format = "%s%d_SDI%d";
+        format = "SDI%d";
         break;
     case 4:
         kind = 11;
-        format = "%s%d_CVBS%d";
+        format = "CVBS%d";
         break;
     case 5:
         kind = 7;
-        format = "%s%d_IP%d";
+        format = "IP%d";
         break;
     default:
         if (portType >= 1) {
             kind = 6;
-            format = "%s%d_DVI%d";
+            format = "DVI%d";
         }
         break;
     }
@@ -342,7 +341,8 @@ bool ParseFpgaInputResolutionReply6(uint32_t channelId, const std::string& line)
         CQelSigSrc::Values values;
         values.id = id;
         values.type = kind;
-        values.name = fstr_format(format, word.c_str(), slot, static_cast<int32_t>(portNumber));
+        values.name = TranslatedText("输入板%1_%2",
+                                     {std::to_string(slot), fstr_format(format, static_cast<int32_t>(portNumber))});
         values.joined = joined;
         values.resolution = size;
         values.edid = 0;

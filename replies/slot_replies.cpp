@@ -149,7 +149,7 @@ bool ApplySlotBoard(CQelProcessor& processor, int32_t slot, int32_t boardType)
         return true;
     const bool fourWay = sourceKind == kSrcVideo4;
     const Resolution fourWaySize{704, 474, 60};
-    auto source = NewSource(id, sourceKind, TranslatedWord("输入") + fstr_format("%d_%d", slot, 1),
+    auto source = NewSource(id, sourceKind, TranslatedText("输入%1_%2", {std::to_string(slot), "1"}),
                             fourWay ? fourWaySize : kFullHd);
     source->SetBoard(board);
     if (sourceKind == kSrcVgaDvi)
@@ -381,11 +381,10 @@ bool ParseOutputSlotMessageReply(uint32_t channelId, const std::string& line)
         return false;
     if (kept)
         return true;
-    const std::string word = TranslatedWord("输出");
     for (int32_t k = 0; k < 4; ++k) {
         CQelSigOut::Values values;
         values.id = static_cast<uint32_t>(SourceId(boardId, k));
-        values.name = fstr_format("%s%d%d", word.c_str(), slot, k + 1);
+        values.name = TranslatedText("输出%1%2", {std::to_string(slot), std::to_string(k + 1)});
         auto out = std::make_shared<CQelSigOut>(values);
         out->SetBoard(board);
         processor->AddSigOut(out);

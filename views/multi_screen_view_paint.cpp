@@ -93,7 +93,9 @@ void CMultiScreenView::DrawNoticeText(QPainter& p, const QString& text, int heig
     p.save();
     p.setFont(it->second);
     p.setPen(ui::toQColor(wallview::kNoticeText));
-    ui::drawTextWin(p, rect, text, ui::DT_NOPREFIX);
+    // A notice longer than the rectangle's width wraps; the Chinese ones
+    // keep to one line.
+    ui::drawTextWin(p, rect, text, ui::DT_NOPREFIX | ui::DT_WORDBREAK);
     p.restore();
 }
 

@@ -6,7 +6,7 @@
 
 QString UnsavedPlanQuestion(const std::string& name)
 {
-    return QStringLiteral("\"%1\" %2").arg(QString::fromStdString(name), Tr(viewtext::kPlanUnsaved));
+    return Tr(viewtext::kPlanUnsaved).arg(QString::fromStdString(name));
 }
 
 ClosingPlanStep ClosingPlanStepFor(const CQelPlan& plan, const std::vector<std::string>& savedNames)

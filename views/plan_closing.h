@@ -15,7 +15,7 @@ class CQelPlan;
 class CQelPlanMan;
 
 namespace viewtext {
-inline constexpr char kPlanUnsaved[] = "方案还未保存，需要保存吗？";
+inline constexpr char kPlanUnsaved[] = "\"%1\" 方案还未保存，需要保存吗？";
 } // namespace viewtext
 
 struct PlanPrompts {

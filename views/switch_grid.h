@@ -17,7 +17,7 @@ inline constexpr ui::ColorRef kNameCell = ui::rgb(236, 233, 216);
 inline constexpr ui::ColorRef kRoutedCell = ui::rgb(255, 251, 195);
 inline constexpr ui::ColorRef kPlainCell = ui::rgb(255, 255, 255);
 inline constexpr char kMark[] = "√";
-inline constexpr char kOutputTitle[] = "输出";
+inline constexpr char kOutputTitle[] = "输出%1_%2";
 inline constexpr int kOutputColumnWidth = 60;
 inline constexpr int kNameColumnWidth = 100;
 inline constexpr std::uint16_t kOutputColumnFormat = 2; // centred
@@ -31,7 +31,7 @@ struct BoardPort {
 
 // The board and port numbers shown for an output of a processor model.
 BoardPort OutputBoardPort(int outputId, int modelCode);
-// The translated "输出" with "<board>_<port>".
+// "输出<board>_<port>", translated.
 QString OutputColumnTitle(int outputId, int modelCode);
 
 // Fills an empty sheet: the name column, the processor's outputs in list

@@ -113,7 +113,7 @@ void CSwitchView::OnSheetRowMenu(QPoint global)
     ui::MenuSpec menu;
     menu.items = {ui::MenuSpec::item(kMenuSend, Tr("执行")), ui::MenuSpec::item(kMenuClear, Tr("清空")),
                   ui::MenuSpec::separatorItem(), ui::MenuSpec::item(kMenuSave, Tr("保存")),
-                  ui::MenuSpec::item(kMenuSaveAs, Tr("另存为"))};
+                  ui::MenuSpec::item(kMenuSaveAs, Tr("另存为", "menu"))};
     switch (ui::popupMenu(this, menu, global)) {
     case kMenuSend: OnSend(); break;
     case kMenuClear:

@@ -31,12 +31,6 @@ using WindowPtr = WallViewCore::WindowPtr;
 // A group needs a name the layer sheet can show.
 constexpr char kGroupNameEmpty[] = "分组名称不能为空";
 
-// A name dialog's label: the translated label and a colon.
-QString Label(const char* text)
-{
-    return Tr(text) + QStringLiteral(":");
-}
-
 std::vector<wallmenu::MenuSource> MenuSources(const CQelProcessor& processor)
 {
     std::vector<wallmenu::MenuSource> sources;
@@ -285,7 +279,7 @@ void WallCommands::CreateGroupAndBind(int groupId, const std::vector<WindowPtr>&
     CQelPlan::GroupPtr group;
     if (groupId == 0) {
         const auto name = viewDialogs().AskName(
-            core_.DialogParent(), Tr("创建新分组"), Label("分组名称"), QString(),
+            core_.DialogParent(), Tr("创建新分组"), Tr("分组名称:"), QString(),
             [](const QString& typed) { return typed.isEmpty() ? Tr(kGroupNameEmpty) : QString(); });
         if (name && core_.m_pPlan == plan) {
             group = std::make_shared<CQelGroup>();
@@ -398,7 +392,7 @@ void WallCommands::OnOsdFromDialog(const LogoOsdValues& values, const WindowPtr&
 
 void WallCommands::RenameWindow(const WindowPtr& window)
 {
-    const auto name = viewDialogs().AskName(core_.DialogParent(), Tr("重新命名窗口"), Label("窗口名称"),
+    const auto name = viewDialogs().AskName(core_.DialogParent(), Tr("重新命名窗口"), Tr("窗口名称:"),
                                             QString::fromStdString(window->name), {});
     if (!name || !core_.InPlan(window) || name->toStdString() == window->name)
         return;

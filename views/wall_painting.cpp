@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <tuple>
 #include <unordered_map>
 
@@ -36,33 +37,21 @@ void AppendNumber(QString& text, int64_t value)
     text.append(QLatin1String(digits, end));
 }
 
-QString RectText(const QString& label, const Rect& r)
+// A translated line with its numbers in place of %1 to %9, filled in one
+// pass.
+QString NumbersText(const QString& pattern, std::initializer_list<int64_t> numbers)
 {
     QString text;
-    text.reserve(label.size() + 50);
-    text += label;
-    text += u'[';
-    AppendNumber(text, r.left);
-    text += u',';
-    AppendNumber(text, r.top);
-    text += u',';
-    AppendNumber(text, r.right);
-    text += u',';
-    AppendNumber(text, r.bottom);
-    text += u']';
-    return text;
-}
-
-QString PairText(const QString& label, int64_t a, QStringView separator, int64_t b)
-{
-    QString text;
-    text.reserve(label.size() + separator.size() + 42);
-    text += label;
-    text += u'[';
-    AppendNumber(text, a);
-    text += separator;
-    AppendNumber(text, b);
-    text += u']';
+    text.reserve(pattern.size() + qsizetype(numbers.size()) * 12);
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const qsizetype n = i + 1 < pattern.size() && pattern[i] == u'%' ? pattern[i + 1].digitValue() : -1;
+        if (n >= 1 && size_t(n) <= numbers.size()) {
+            AppendNumber(text, numbers.begin()[n - 1]);
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
     return text;
 }
 
@@ -343,20 +332,22 @@ WindowPaint WallPainting::DescribeWindow(const WindowPtr& window, const Rect& rc
     }
 
     const Rect position = window->fullscreen && core_.m_pPlan ? core_.m_pPlan->GetPixelRect() : window->rect;
-    paint.infoLines.push_back(RectText(Tr("窗口位置"), position));
-    paint.infoLines.push_back(PairText(Tr("窗口尺寸"), RectWidth(position), u",", RectHeight(position)));
+    const Rect& at = position;
+    paint.infoLines.push_back(NumbersText(Tr("窗口位置[%1,%2,%3,%4]"), {at.left, at.top, at.right, at.bottom}));
+    paint.infoLines.push_back(NumbersText(Tr("窗口尺寸[%1,%2]"), {RectWidth(at), RectHeight(at)}));
     if (source && ModelRowOf(processor->GetKind()).showsCrop) {
         const Rect& crop = window->rcsigsrc;
         if (RectEmpty(crop)) {
             paint.infoLines.push_back(Tr("全尺寸信号源"));
         } else {
-            paint.infoLines.push_back(RectText(Tr("截取信号源"), crop));
-            paint.infoLines.push_back(PairText(Tr("截取尺寸"), RectWidth(crop), u", ", RectHeight(crop)));
+            paint.infoLines.push_back(
+                NumbersText(Tr("截取信号源[%1,%2,%3,%4]"), {crop.left, crop.top, crop.right, crop.bottom}));
+            paint.infoLines.push_back(NumbersText(Tr("截取尺寸[%1, %2]"), {RectWidth(crop), RectHeight(crop)}));
         }
     }
     if (window->group != 0 && core_.m_pPlan)
         if (const auto group = core_.m_pPlan->GetGroupById(window->group))
-            paint.infoLines.push_back(QStringLiteral("%1 %2").arg(Tr("分组"), QString::fromStdString(group->name)));
+            paint.infoLines.push_back(Tr("分组 %1").arg(QString::fromStdString(group->name)));
 
     paint.maxCell = button(core_.geometry().GetMaxCellButtonRect(rc), 0, core_.geometry().m_szMaxCellImage.cy);
     paint.maxScreen = window->fullscreen ? button(core_.geometry().GetMaxButtonRect(rc), 22, 33)
@@ -474,7 +465,7 @@ WatchStripPaint WallPainting::DescribeWatchStrip() const
         slot.rect = r;
         slot.title = {
             MakeRect(int64_t(r.left) + 4, int64_t(r.top) - core_.geometry().m_nTitleHeight + 4, r.right, r.top),
-            QStringLiteral("%1 %2").arg(Tr("监视输出")).arg(i + 1)};
+            Tr("监视输出 %1").arg(i + 1)};
         slot.take = {MakeRect(int64_t(r.left) + 4, s.bottom, r.right, core_.geometry().m_rcCanvas.bottom),
                      Tr("双击监视窗口推送到大屏（TAKE）")};
         const auto watch = core_.m_pPlan->GetWatchWindowById(outputs[i]);
@@ -494,10 +485,8 @@ WatchStripPaint WallPainting::DescribeWatchStrip() const
                 const int32_t id = IntListAt(*watch, int32_t(n));
                 const auto source = processor && id >= 0 ? processor->GetSigSrc(uint32_t(id)) : nullptr;
                 const Rect& cell = cells[n];
-                slot.inputs.push_back(
-                    {MakeRect(int64_t(cell.left) + 4, int64_t(cell.top) + 4, cell.right, cell.bottom),
-                     source ? QStringLiteral("%1: %2").arg(Tr("输入"), QString::fromStdString(source->GetName()))
-                            : none});
+                slot.inputs.push_back({MakeRect(int64_t(cell.left) + 4, int64_t(cell.top) + 4, cell.right, cell.bottom),
+                                       source ? Tr("输入: %1").arg(QString::fromStdString(source->GetName())) : none});
             }
         }
         strip.watchSlots.push_back(std::move(slot));
@@ -659,7 +648,7 @@ QString WallPainting::LogoSaveStatusText() const
     const int done = core_.m_nOsdSaveDone.load();
     const int total = core_.m_nOsdSaveTotal.load();
     if (core_.m_nMode == kModeSavingLogos)
-        return QStringLiteral("%1    %2 / %3").arg(Tr("正在保存台标，请稍等...")).arg(done).arg(total);
+        return Tr("正在保存台标，请稍等...    %1 / %2").arg(done).arg(total);
     if (core_.m_nMode == kModeLogosSaved)
         return done == total ? Tr("台标保存完毕") : Tr("台标保存失败");
     return QString();

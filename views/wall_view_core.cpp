@@ -20,13 +20,8 @@ std::optional<QString> ProgressNotice::Report(int kind, int done, int total)
         return std::nullopt;
     last = now;
     if (kind == kKindExecute)
-        return QStringLiteral("%1    %2 / %3")
-            .arg(TranslateText(QStringLiteral("台标显示处理中，请稍等...")))
-            .arg(done)
-            .arg(total);
-    return QStringLiteral("%1   %2")
-        .arg(TranslateText(QStringLiteral("正保存至处理器，请稍等...")))
-        .arg(int64_t(total) - done);
+        return Tr("台标显示处理中，请稍等...    %1 / %2").arg(done).arg(total);
+    return Tr("正保存至处理器，请稍等...   %1").arg(int64_t(total) - done);
 }
 
 // ---- Plan and settings -----------------------------------------------------

@@ -16,6 +16,12 @@ MenuSpec Item(int id, const char* text, bool checked = false)
     return MenuSpec::item(id, Tr(text), checked);
 }
 
+// An item whose text a dialog or button shares: its English is the role's.
+MenuSpec Item(int id, const char* text, const char* role)
+{
+    return MenuSpec::item(id, Tr(text, role), false);
+}
+
 MenuSpec Popup(const char* text, Items items)
 {
     return MenuSpec::subMenu(Tr(text), std::move(items));
@@ -97,7 +103,7 @@ MenuSpec BuildWindowMenu(const WindowMenuState& s)
         m.push_back(Item(kClearLogos, "清空台标"));
     if (s.onBody && single) {
         m.push_back(Separator());
-        m.push_back(Item(kRename, "重新命名"));
+        m.push_back(Item(kRename, "重新命名", "menu"));
     }
     if (s.onBody || !single) {
         Items group;
@@ -128,7 +134,7 @@ MenuSpec BuildWindowMenu(const WindowMenuState& s)
     top.push_back(Item(kExecute, "执行"));
     if (s.onBody && single) {
         if (!s.activeLocked)
-            top.push_back(Item(kWindowPosition, "设置"));
+            top.push_back(Item(kWindowPosition, "设置", "window menu"));
         top.push_back(Separator());
         if (!s.activeFullScreen) {
             top.push_back(Item(kFullScreenOn, "全屏显示"));
@@ -163,7 +169,7 @@ MenuSpec BuildWindowMenu(const WindowMenuState& s)
     if (!obm)
         m.push_back(Item(kSaveMonitorLogo, "保存此显示器台标"));
     m.push_back(Item(kSave, "保存"));
-    m.push_back(Item(kSaveAs, "另存为"));
+    m.push_back(Item(kSaveAs, "另存为", "menu"));
     if (s.planType == 1 && !obm) {
         m.push_back(Separator());
         m.push_back(Item(kStandardOutputPlan, "创建标准输出方案"));
@@ -173,7 +179,7 @@ MenuSpec BuildWindowMenu(const WindowMenuState& s)
     m.push_back(Item(kTransparent, "透明效果", s.transparent));
     m.push_back(Item(kAutoExecute, "自动执行", s.autoExecute));
     if (model.storesPlans && s.planWindowCount > 0)
-        top.push_back(Item(kSaveToProcessor, "保存至处理器"));
+        top.push_back(Item(kSaveToProcessor, "保存至处理器", "menu"));
     if (advanced)
         top.push_back(Item(kClearGuideLines, "清空网格"));
     if (advanced)

@@ -156,6 +156,19 @@ std::vector<TextLine> wrap(const TextLine& para, const QFont& font, QPaintDevice
 
 } // namespace
 
+namespace {
+TextLineProbe& Probe()
+{
+    static TextLineProbe probe;
+    return probe;
+}
+} // namespace
+
+void setTextLineProbe(TextLineProbe probe)
+{
+    Probe() = std::move(probe);
+}
+
 int drawTextWin(QPainter& p, Rect& r, const QString& text, unsigned format)
 {
     const bool singleLine = format & DT_SINGLELINE;
@@ -185,6 +198,9 @@ int drawTextWin(QPainter& p, Rect& r, const QString& text, unsigned format)
         return height;
     }
 
+    if (Probe())
+        for (const TextLine& line : lines)
+            Probe()(line.text, fm.horizontalAdvance(line.text), width);
     if (format & DT_END_ELLIPSIS) {
         for (TextLine& line : lines) {
             if (fm.horizontalAdvance(line.text) <= width)

@@ -4,6 +4,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QBrush;
 class QColor;
@@ -62,6 +63,12 @@ inline int drawTextWin(QPainter& p, const Rect& r, const QString& text, unsigned
     Rect copy = r;
     return drawTextWin(p, copy, text, format);
 }
+
+// Told of each line drawTextWin draws: its text, the width it needs and
+// the width its rectangle gives it. For tests that look for texts cut off;
+// an empty probe (the default) is told nothing.
+using TextLineProbe = std::function<void(const QString& line, int needs, int given)>;
+void setTextLineProbe(TextLineProbe probe);
 
 // Width of the text on one line and the font's height.
 QSize textExtent(const QFont& font, const QString& text);

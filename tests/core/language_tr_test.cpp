@@ -88,3 +88,22 @@ TEST(LanguageTr, BadFilesLeaveAnEmptyTableAndKeepTheMode)
         EXPECT_EQ(table.Translate(kOk, 1), kOk) << c.name;
     }
 }
+
+TEST(LanguageTr, ARoleHasItsOwnEnglishElseThePlainOne)
+{
+    const std::string path = WriteTable("<LanguageTr><Tr CHN=\"设置\" ENG=\"Set\"/>"
+                                        "<Tr CHN=\"设置\" Role=\"menu\" ENG=\"Settings…\"/>"
+                                        "<Tr CHN=\"轮巡\" Role=\"steps\" ENG=\"Steps\"/></LanguageTr>");
+    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
+    ASSERT_TRUE(table.Load(1, path));
+    // A role without an entry gets the plain English, a plain lookup no role's.
+    const char* const cases[][3] = {{"设置", "", "Set"},
+                                    {"设置", "menu", "Settings…"},
+                                    {"设置", "steps", "Set"},
+                                    {"轮巡", "steps", "Steps"},
+                                    {"轮巡", "", "轮巡"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Tr(c[0], c[1]).toStdString(), c[2]) << c[0] << " " << c[1];
+    ASSERT_TRUE(table.Load(0, path));
+    EXPECT_EQ(Tr("设置", "menu").toStdString(), "设置");
+}

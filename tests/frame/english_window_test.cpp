@@ -7,16 +7,49 @@
 #include <QPaintEngine>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QWizard>
 
 #include "context/context.h"
 #include "core/language_tr.h"
 #include "corlane/app_path.h"
+#include "dialogs/edid_dlg.h"
+#include "dialogs/fwnd_size_fine_tune_dlg.h"
+#include "dialogs/init_processor_dlg.h"
+#include "dialogs/input_osd_config_dlg.h"
+#include "dialogs/led_wall_wizard.h"
+#include "dialogs/matrix_switch_dlg.h"
+#include "dialogs/name_dlg.h"
+#include "dialogs/new_win_plan_dlg.h"
+#include "dialogs/obbk_color_dlg.h"
+#include "dialogs/osd_config_dlg.h"
+#include "dialogs/password_dlg.h"
+#include "dialogs/preset_slot_dlg.h"
+#include "dialogs/pro_datetime_dlg.h"
+#include "dialogs/screen_power_dlg.h"
+#include "dialogs/set_cycle_plan_dlg.h"
+#include "dialogs/set_out_resolution_dlg.h"
 #include "dialogs/set_processor_dlg.h"
+#include "dialogs/set_video_wall_dlg.h"
+#include "dialogs/set_window_dlg.h"
+#include "dialogs/sig_src_dlg.h"
+#include "dialogs/test_output_dlg.h"
+#include "dialogs/zem_about_dlg.h"
+#include "frame/about_dlg.h"
 #include "frame/main_frame.h"
+#include "model/processor.h"
 #include "model/processor_manager.h"
+#include "plan/cycle_plan.h"
+#include "platform/ui/gdi_paint.h"
+#include "platform/ui/modal.h"
 #include "tests/frame/frame_window_fixture.h"
+#include "tests/frame/plan_frame_fixture.h"
 #include "tests/frame/test_processor.h"
 #include "tests/support/ui/screenshot.h"
+#include "tests/views/wall_fixture.h"
+#include "uikit/text_fit.h"
+#include "views/multi_screen_view.h"
+#include "views/view_manager.h"
+#include "views/wall_view_core.h"
 
 namespace {
 
@@ -78,14 +111,52 @@ QStringList ShownTexts(QWidget& window)
     return texts;
 }
 
+// Checks each text a window shows (control, title, painted line) against its room.
+void CheckFit(QWidget& window, int& checked)
+{
+    const std::string where = window.metaObject()->className();
+    ui::setTextLineProbe([&](const QString& line, int needs, int given) {
+        ++checked;
+        EXPECT_LE(needs, given) << where << ": \"" << line.toStdString() << "\"";
+    });
+    QImage image(window.size(), QImage::Format_ARGB32_Premultiplied);
+    window.render(&image);
+    ui::setTextLineProbe({});
+    ++checked;
+    EXPECT_LE(ui::TitleWidth(window.windowTitle()), window.width()) << where << " title";
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const std::string text = ui::ControlText(*w).toStdString();
+        if (!w->isVisible() || w->isWindow() || text.empty())
+            continue;
+        ++checked;
+        EXPECT_EQ(ui::TextShortfall(*w), 0) << where << ": \"" << text << "\"";
+        // Nor covered by a control beside it, but for a group box framing it.
+        for (QWidget* other : w->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_FALSE(other != w && other->isVisible() && !other->inherits("QGroupBox") &&
+                         !w->inherits("QGroupBox") && other->geometry().intersects(w->geometry()))
+                << where << ": \"" << text << "\" covered";
+    }
+}
+
+// English from the installed table until the guard goes.
+auto ChooseEnglish()
+{
+    const std::string installed = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
+    EXPECT_TRUE(qel::CLanguageTr::get_instance().Load(1, installed));
+    return qScopeGuard([installed] { qel::CLanguageTr::get_instance().Load(0, installed); });
+}
+
+template <class... Dialog, class... Arg>
+std::vector<std::function<void()>> Opening(const Arg&... arg)
+{
+    return {[=] { Dialog(arg...).DoModal(); }...};
+}
+
 } // namespace
 
 TEST_F(FrameWindowTest, EnglishChosenShowsNoChinese)
 {
-    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
-    const std::string installed = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
-    ASSERT_TRUE(table.Load(1, installed));
-    const auto chinese = qScopeGuard([&] { table.Load(0, installed); });
+    const auto chinese = ChooseEnglish();
     auto processor = MakeTestProcessor(true);
     CQelContext::GetProMan()->AddProcessor(processor);
     CQelContext::SetSelSigSrc(1, 100);
@@ -97,7 +168,7 @@ TEST_F(FrameWindowTest, EnglishChosenShowsNoChinese)
         for (const QString& text : texts)
             EXPECT_FALSE(text.contains(han)) << text.toStdString();
     };
-    check(MakeFrame(), "Not connected");
+    check(MakeFrame(), "(not connected)");
     CSetProcessorDlg dialog(processor, frame.get());
     modal().answerDialog([&](QDialog& shown) {
         shown.show();
@@ -106,4 +177,71 @@ TEST_F(FrameWindowTest, EnglishChosenShowsNoChinese)
         return int(QDialog::Rejected);
     });
     dialog.DoModal();
+}
+
+TEST_F(FrameWindowTest, EnglishTextsFitTheirPlaces)
+{
+    const auto chinese = ChooseEnglish();
+    auto processor = MakeTestProcessor(true);
+    CQelContext::GetProMan()->AddProcessor(processor);
+    CQelContext::SetSelSigSrc(1, 100);
+    int checked = 0;
+    // Each dialog as its command opens it; a wizard's every page.
+    const auto walk = [&](const std::function<void()>& open) {
+        modal().answerDialog([&](QDialog& shown) {
+            auto* wizard = qobject_cast<QWizard*>(&shown);
+            for (qsizetype page = 0; page < (wizard ? wizard->pageIds().size() : 1); ++page) {
+                page > 0 ? wizard->next() : shown.show();
+                QCoreApplication::processEvents();
+                CheckFit(shown, checked);
+            }
+            return int(QDialog::Rejected);
+        });
+        open();
+    };
+    for (const auto& open :
+         Opening<CSetEDIDDlg, CDlgFWndSizeFineTune, CInputOSDConfigDlg, CDlgMatrixSwitch, CNewWinPlanDlg,
+                 CDlgSetOBBKColor, COSDConfig, CResetPasswordDlg, C4H1ShortcutKeysReadPlanDlg, CProDatetimeSettingDlg,
+                 CDlgScreenConfig, CSetOutResolutionDlg, CSetIpAddrDlg, CSetVideoWallDlg, CSetWindowDlgEx,
+                 CTestOutputDlg, CZemAboutDlg, CNameDlg>())
+        walk(open);
+    for (const auto& open : Opening<CInitProcessorDlg, C4H1ShortcutKeysDlg, CSetProcessorDlg>(processor))
+        walk(open);
+    for (const auto& open : Opening<CPasswordDlg, CDlgModifySavedPlanName>(QStringLiteral("1")))
+        walk(open);
+    walk([] { CSetCyclePlanDlg(nullptr, std::make_shared<CQelCyclePlan>("Cycle 1")).DoModal(); });
+    walk([&] { CSetSigSrcDlg(processor->GetSigSrc(100)).DoModal(); });
+    walk([] {
+        CAboutDlg about;
+        ui::runDialog(about);
+    });
+    walk([] {
+        auto led = MakeTestProcessor(false);
+        led->SetKind(7);
+        RunWallSetup(nullptr, led);
+    });
+    // The wall with its monitor strip and a notice; the main window's panes.
+    {
+        WallFixture f;
+        CMultiScreenView view;
+        view.resize(1000, 600);
+        view.show();
+        view.SetPlan(WallFixture::WatchPlan({101, 102}));
+        view.DrawNoticeOnWindow(Tr("资源不足，请调整窗口"), wallview::kNoticeHeight, wallview::kNoticeRect);
+        CheckFit(view, checked);
+    }
+    for (int appType : {1, 0}) {
+        SetAppType(appType);
+        MakeFrame();
+        for (size_t tab = 0; tab < frame->CtrlBar()->Items().size(); ++tab) {
+            plantest::ShowBarPage(*frame, int(tab));
+            CheckFit(*frame, checked);
+        }
+        frame.reset();
+        CViewManager::get_instance().DestroyViews();
+        CQelContext::Destroy();
+        CQelContext::GetProMan()->AddProcessor(processor);
+        CQelContext::SetSelSigSrc(1, 100);
+    }
+    std::cout << "texts checked: " << checked << "\n";
 }

@@ -1,0 +1,1 @@
+const QString settings = Tr("设置", "menu");
