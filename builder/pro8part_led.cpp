@@ -16,20 +16,11 @@ namespace _8PART_NS {
 
 namespace {
 
-constexpr int64_t kMaxAreaWidth = 1920;
-constexpr int64_t kMaxAreaHeight = 2160;
 constexpr const char* kInputClearText = "INPUT_FPGA CLEAR_OUTPUT_WIN";
 
 int32_t SourceIdOf(const tagWindowRecord& w)
 {
     return w.source ? int32_t(w.source->GetId()) : w.window->sigsrc;
-}
-
-// How many tiles TileRect cuts `r` into.
-int64_t TileCount(const ::Rect& r)
-{
-    const auto across = [](int64_t extent, int64_t step) { return extent > 0 ? (extent + step - 1) / step : 0; };
-    return across(RectWidth(r), kMaxAreaWidth) * across(RectHeight(r), kMaxAreaHeight);
 }
 
 // A copy of the record showing one tile of it: the copy's crop is the
@@ -161,7 +152,7 @@ LEDFpgaWindowPtr CPro8PartSender::LayoutPass(const WindowRecordPtr& record, bool
     const tagWindowRecord& w = *record;
     const WindowGeometry geometry = GeometryOf(w);
     const ::Rect area = PieceSourceRectEven(geometry);
-    if (RectWidth(area) > kMaxAreaWidth || RectHeight(area) > kMaxAreaHeight)
+    if (RectWidth(area) > kTileWidth || RectHeight(area) > kTileHeight)
         return {};
 
     const int32_t sourceId = SourceIdOf(w);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "builder/fpga_window.h"
 #include "builder/gsys_manager.h"
 #include "builder/led_fwindow.h"
@@ -291,6 +293,25 @@ TEST_F(InputOnlyCommands, WatchCellsGoToTheirOwnOutput)
                              cell,
                              Clears({0, 1, 2, 4}),
                              {"I_F SUSD 0\r\n"}}));
+}
+
+// A band of an output shows 4 tiles side by side and an output 9 bands:
+// an output larger than that shows none of a window's tiles.
+TEST_F(EightPartCommands, AnOutputTakesAWindowInNoMoreTilesThanItShows)
+{
+    const std::tuple<int32_t, int32_t, size_t> outputs[] = {
+        {7681, 19440, 36}, {7682, 1080, 0}, {1920, 19441, 0}, {65535, 65535, 0}};
+    for (const auto& [width, height, tiles] : outputs) {
+        plan = MakeTestPlan(1, 1);
+        plan->SetColumnWidths({width});
+        plan->SetRowHeights({height});
+        CPro8PartSender sender(plan.get(), 0);
+        RunMonitorPasses(sender);
+        tagWindowRecord record;
+        record.window = std::make_shared<CQelWindow>();
+        record.rect = {0, 0, width, height};
+        EXPECT_EQ(sender.CutByOutputs(record).size(), tiles) << width << " x " << height;
+    }
 }
 
 TEST_F(InputOnlyCommands, ScalerAreaIsAtMost1920Wide)
