@@ -94,11 +94,11 @@ std::vector<LEDFpgaWindowPtr> CPro8PartSender::SplitWindow(const WindowRecordPtr
         return SplitWindow(copy);
     };
     if (w.window->scaled && (RectWidth(shown) != RectWidth(source) || RectHeight(shown) != RectHeight(source))) {
-        // Each tile shows its own part of the source, so none can share the
-        // scaler of another: a window of more tiles than the board has
-        // scalers is never scaled, and one from a damaged file may have
-        // billions of them.
-        if (TileCount(shown) > C8PartResourceAllocer::Instance().ScalerCount(sourceId / 100))
+        // Tiles that show the same part of the source share one scaler, so
+        // the board's scalers bound nothing; the outputs do. No wall's
+        // outputs together show more tiles than kMaxWallPieces, and a window
+        // from a damaged file may have billions of them.
+        if (TileCount(shown) > kMaxWallPieces)
             return unscaled();
         const auto tiles = TileRect(shown.left, shown.top, shown.right, shown.bottom);
         // First every tile tries to share a scaler already set up.
