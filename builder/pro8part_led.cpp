@@ -16,20 +16,11 @@ namespace _8PART_NS {
 
 namespace {
 
-constexpr int64_t kMaxAreaWidth = 1920;
-constexpr int64_t kMaxAreaHeight = 2160;
 constexpr const char* kInputClearText = "INPUT_FPGA CLEAR_OUTPUT_WIN";
 
 int32_t SourceIdOf(const tagWindowRecord& w)
 {
     return w.source ? int32_t(w.source->GetId()) : w.window->sigsrc;
-}
-
-// How many tiles TileRect cuts `r` into.
-int64_t TileCount(const ::Rect& r)
-{
-    const auto across = [](int64_t extent, int64_t step) { return extent > 0 ? (extent + step - 1) / step : 0; };
-    return across(RectWidth(r), kMaxAreaWidth) * across(RectHeight(r), kMaxAreaHeight);
 }
 
 // A copy of the record showing one tile of it: the copy's crop is the
@@ -103,11 +94,11 @@ std::vector<LEDFpgaWindowPtr> CPro8PartSender::SplitWindow(const WindowRecordPtr
         return SplitWindow(copy);
     };
     if (w.window->scaled && (RectWidth(shown) != RectWidth(source) || RectHeight(shown) != RectHeight(source))) {
-        // Each tile shows its own part of the source, so none can share the
-        // scaler of another: a window of more tiles than the board has
-        // scalers is never scaled, and one from a damaged file may have
-        // billions of them.
-        if (TileCount(shown) > C8PartResourceAllocer::Instance().ScalerCount(sourceId / 100))
+        // Tiles that show the same part of the source share one scaler, so
+        // the board's scalers bound nothing; the outputs do. No wall's
+        // outputs together show more tiles than kMaxWallPieces, and a window
+        // from a damaged file may have billions of them.
+        if (TileCount(shown) > kMaxWallPieces)
             return unscaled();
         const auto tiles = TileRect(shown.left, shown.top, shown.right, shown.bottom);
         // First every tile tries to share a scaler already set up.
@@ -161,7 +152,7 @@ LEDFpgaWindowPtr CPro8PartSender::LayoutPass(const WindowRecordPtr& record, bool
     const tagWindowRecord& w = *record;
     const WindowGeometry geometry = GeometryOf(w);
     const ::Rect area = PieceSourceRectEven(geometry);
-    if (RectWidth(area) > kMaxAreaWidth || RectHeight(area) > kMaxAreaHeight)
+    if (RectWidth(area) > kTileWidth || RectHeight(area) > kTileHeight)
         return {};
 
     const int32_t sourceId = SourceIdOf(w);

@@ -15,9 +15,6 @@ namespace _8PART_NS {
 
 namespace {
 
-constexpr int64_t kTileWidth = 1920;
-constexpr int64_t kTileHeight = 2160;
-
 DestRect2Ptr MakePiece(int32_t board, int32_t port, const ::Rect& wall, int32_t dx, int32_t dy, int32_t layer,
                        const ::Rect& shown)
 {
@@ -30,6 +27,16 @@ DestRect2Ptr MakePiece(int32_t board, int32_t port, const ::Rect& wall, int32_t 
     piece->layer = layer;
     MapCropTo4096(piece->scale, wall, shown);
     return piece;
+}
+
+int64_t TilesAcross(const ::Rect& r)
+{
+    return RectWidth(r) > 0 ? (RectWidth(r) + kTileWidth - 1) / kTileWidth : 0;
+}
+
+int64_t TilesDown(const ::Rect& r)
+{
+    return RectHeight(r) > 0 ? (RectHeight(r) + kTileHeight - 1) / kTileHeight : 0;
 }
 
 ::Rect Union(const ::Rect& a, const ::Rect& b)
@@ -50,6 +57,16 @@ std::vector<::Rect> CPro8PartSender::TileRect(int32_t left, int32_t top, int32_t
         }
     }
     return tiles;
+}
+
+int64_t CPro8PartSender::TileCount(const ::Rect& r)
+{
+    return TilesAcross(r) * TilesDown(r);
+}
+
+bool CPro8PartSender::TilesFitOneOutput(const ::Rect& r)
+{
+    return TilesAcross(r) <= kMaxCoveredPerBand && TilesDown(r) <= kMaxBands;
 }
 
 OBIPPtr CPro8PartSender::FindOBIP(const tagFPGAWindow& r, int32_t outputBoard)
@@ -86,6 +103,10 @@ std::vector<DestRect2Ptr> CPro8PartSender::Cut(const tagWindowRecord& w, bool ti
         ::Rect overlap;
         if (!IntersectRects(shown, outputs.At(i), &overlap))
             continue;
+        // A real output takes a few tiles; one a file makes 65535 pixels a
+        // side would take a thousand, none of which it could show.
+        if (tiled && !TilesFitOneOutput(overlap))
+            return {};
         const auto tiles =
             tiled ? TileRect(overlap.left, overlap.top, overlap.right, overlap.bottom) : std::vector<::Rect>{overlap};
         for (const auto& tile : tiles)
@@ -111,6 +132,8 @@ std::vector<DestRect2Ptr> CPro8PartSender::CutFixedOutput(const tagWindowRecord&
     if (!w.window)
         return pieces;
     const ::Rect shown = PieceSourceRectEven(GeometryOf(w));
+    if (!TilesFitOneOutput(shown))
+        return pieces;
     for (const auto& tile : TileRect(shown.left, shown.top, shown.right, shown.bottom))
         pieces.push_back(MakePiece(w.fixedBoard, w.fixedPort, tile, 0, 0, w.window->layer, shown));
     return pieces;

@@ -11,11 +11,22 @@
 #include "builder/pro8x8_sender.h"
 #include "builder/rect_index.h"
 #include "model/model_table.h"
+#include "model/wall_limits.h"
 #include "plan/eight_part_overlay.h"
 
 class IProgress;
 
 namespace _8PART_NS {
+
+// The processor moves a picture in pieces of at most 1920 x 2160, and one
+// output shows at most 9 bands of pieces, at most 4 side by side in a band.
+inline constexpr int64_t kTileWidth = 1920;
+inline constexpr int64_t kTileHeight = 2160;
+inline constexpr int32_t kMaxBands = 9;
+inline constexpr int32_t kMaxCoveredPerBand = 4;
+inline constexpr int64_t kMaxPiecesPerOutput = int64_t{kMaxBands} * kMaxCoveredPerBand;
+// The most pieces the outputs of the largest wall show together.
+inline constexpr int64_t kMaxWallPieces = int64_t{kMaxWallGridSide} * kMaxWallGridSide * kMaxPiecesPerOutput;
 
 // The sender of the 8-part family (model codes 7 to 10). Every one made
 // rebuilds the process-wide resource table and G systems for the selected
@@ -68,11 +79,18 @@ public:
     int RouteToOutputs(int outScale, const FpgaWindowPtr& r, const WindowRecordPtr& w);
     void BuildOutputWindows(int outScale, const OBIPPtr& x, const std::vector<DestRect2Ptr>& pieces,
                             const FpgaWindowPtr& r, const WindowRecordPtr& w);
+    // The tiled cutters give no pieces at all when an output, or the fixed
+    // one, could not show the window's tiles on it (TilesFitOneOutput).
     std::vector<DestRect2Ptr> CutByOutputs(const tagWindowRecord& w) const;
     std::vector<DestRect2Ptr> CutByOutputsWhole(const tagWindowRecord& w) const;
     std::vector<DestRect2Ptr> CutFixedOutput(const tagWindowRecord& w) const;
     // Tiles of at most 1920 x 2160, row by row.
     static std::vector<::Rect> TileRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // How many tiles TileRect cuts `r` into, without cutting it.
+    static int64_t TileCount(const ::Rect& r);
+    // Whether one output can show `r` cut into tiles: no more of them side
+    // by side than a band holds, nor more rows of them than it has bands.
+    static bool TilesFitOneOutput(const ::Rect& r);
     static OBIPPtr FindOBIP(const tagFPGAWindow& r, int32_t outputBoard);
 
     // The wall view's query: the placement's failure records for `plan`;

@@ -141,10 +141,4 @@ bool C8PartResourceAllocer::HasFree(int32_t board, int32_t n) const
     return free >= n;
 }
 
-int64_t C8PartResourceAllocer::ScalerCount(int32_t board) const
-{
-    return int64_t(table_.count(Key{uint32_t(board), kKindScaler, 0}) +
-                   table_.count(Key{uint32_t(board), kKindScaler, 1}));
-}
-
 } // namespace _8PART_NS

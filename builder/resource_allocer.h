@@ -60,8 +60,6 @@ public:
     void Unreserve(Reservation* record);
     // At least n free scalers on the board.
     bool HasFree(int32_t board, int32_t n) const;
-    // The board's scalers, free or taken.
-    int64_t ScalerCount(int32_t board) const;
 
     size_t TableSize() const { return table_.size(); }
     // The rows in table order.

@@ -14,9 +14,6 @@ namespace _8PART_NS {
 
 namespace {
 
-constexpr size_t kMaxBands = 9;
-constexpr int32_t kMaxCoveredPerBand = 4;
-
 struct Piece {
     ::Rect rect;
     uint32_t layer = 0;
@@ -101,7 +98,7 @@ void CPro8PartSender::SplitOutput(tagMonitorInvalidSegmentWindow& result, const 
             const int64_t cy = (int64_t(cell.top) + cell.bottom) / 2;
             const bool isCovered =
                 std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return PtInRect(p.rect, cx, cy); });
-            if (band >= kMaxBands || covered >= kMaxCoveredPerBand)
+            if (band >= size_t{kMaxBands} || covered >= kMaxCoveredPerBand)
                 result.invalid.push_back({cell, 0});
             if (isCovered)
                 ++covered;

@@ -16,7 +16,7 @@ namespace outres {
 inline constexpr uint32_t kFirstOutputId = 1400;
 inline constexpr uint32_t kSecondOutputId = 1401;
 inline constexpr int32_t kCustomRate = 60;
-// A larger mode would size screens that no plan or processor file keeps.
+// Widths and heights the device's timing fields carry.
 inline constexpr int64_t kMaxCustomSize = kMaxScreenSide;
 inline constexpr char kBadCustomSize[] = "自定义分辨率设置格式错误！";
 inline constexpr char kSplitterTitle[] = "画面分割器设置";

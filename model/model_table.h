@@ -56,12 +56,16 @@ struct ModelRow {
     // Replies.
     PortReplies portReplies = PortReplies::kIgnored;
     BoardSlotReplies boardSlotReplies = BoardSlotReplies::kSources;
-    // The highest slot a board can sit in: a board's id is its slot, an
-    // output board's the slot plus 10 (model 4 puts every output on board
-    // 10) or plus 100, a port's its board's times 100 plus the port, so a
-    // higher slot would take the ids of another board. A reply naming a
-    // higher one is damage.
+    // The highest slot the model's slot query asks about ("BOARD
+    // READ_SLOT_MESSAGE 0x0F" slots 0 to 15, "GP READ_SLOT_MESSAGE 0xFF"
+    // slots 0 to 255); a model that asks about none or slot by slot keeps
+    // 99. A reply about a higher slot is damage.
     int32_t lastSlot = 99;
+    // An input board's id is its slot, an output board's the slot plus
+    // this (0: none so numbered), and on a model whose board slot replies
+    // make boards every output is on the shared board 10. A reply whose
+    // board would take the id of a board of the other direction is damage.
+    int32_t outputBoardBase = 0;
     // Version lines label the boards below this number input boards, the
     // others output boards; 0: no label.
     int32_t versionInputBoards = 0;

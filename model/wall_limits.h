@@ -1,16 +1,18 @@
 #pragma once
-// What no processor's wall exceeds, and so what a file may describe: the
-// outputs run at most 4K (3840 pixels the long way, the other way up on a
-// turned screen), a screen is never larger than its output, and the wall
-// set-up offers at most 32 rows and 32 columns of screens. Anything larger
-// comes from a damaged file and must not size an allocation.
+// What no processor's wall exceeds, and so what a file may describe: an
+// output mode's width and height are 16-bit numbers in the processor's
+// timing (the custom mode takes up to 65535 each way), a screen is never
+// larger than its output, and the wall set-up offers at most 32 rows and
+// 32 columns of screens. Anything larger comes from a damaged file. Within
+// these a wall is over two million pixels a side: the work done for it is
+// bounded by what the processor shows (builder/), never by its pixels.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 inline constexpr int32_t kMaxWallGridSide = 32;
-inline constexpr int32_t kMaxScreenSide = 3840;
+inline constexpr int32_t kMaxScreenSide = 65535;
 
 // Why rows x cols screens of these row heights and column widths are no
 // processor's wall; empty when they can be one. A size of 0 is a screen

@@ -86,8 +86,37 @@ std::shared_ptr<CQelBoard> KeepOrReplaceBoard(CQelProcessor& processor, uint32_t
     return processor.records().AddBoard(board) ? board : nullptr;
 }
 
+// A slot of the processor's model; another makes the reply damaged.
+bool InModelSlots(const CQelProcessor& processor, int32_t slot, const std::string& line)
+{
+    return (slot >= 0 && slot <= ModelRowOf(processor.GetKind()).lastSlot) ||
+           RefuseReply(fstr_format("slot %d out of range", slot), line);
+}
+
+// A board of this id and direction made for the slot (an input's sources
+// count as its board): refused where the model's boards of the other
+// direction sit, which it would replace. Input boards sit at the slots
+// that no output board takes; a model that numbers no output boards of
+// its own has no such ids.
+bool BoardFits(const CQelProcessor& processor, int32_t slot, int64_t boardId, bool output, const std::string& line)
+{
+    if (!InModelSlots(processor, slot, line))
+        return false;
+    const ModelRow& row = ModelRowOf(processor.GetKind());
+    const bool shared = row.boardSlotReplies == BoardSlotReplies::kBoards;
+    if (row.outputBoardBase == 0 && !shared)
+        return true;
+    const bool outputId =
+        (shared && boardId == kSharedOutputBoardId) || (row.outputBoardBase > 0 && boardId >= row.outputBoardBase);
+    if (output ? outputId || boardId > row.lastSlot : !outputId)
+        return true;
+    return RefuseReply(fstr_format("%s board %lld would take the id of an %s board", output ? "output" : "input",
+                                   static_cast<long long>(boardId), output ? "input" : "output"),
+                       line);
+}
+
 // One board per slot: models 4, 7, 8, 9 and 10.
-bool ApplySlotBoard(CQelProcessor& processor, int32_t slot, int32_t boardType)
+bool ApplySlotBoard(CQelProcessor& processor, int32_t slot, int32_t boardType, const std::string& line)
 {
     int32_t boardKind = kBoardOther;
     int32_t sourceKind = kSrcNone;
@@ -117,6 +146,11 @@ bool ApplySlotBoard(CQelProcessor& processor, int32_t slot, int32_t boardType)
     }
     const int64_t boardId = output ? kSharedOutputBoardId : slot;
     const int64_t itemId = output ? SourceId(kSharedOutputBoardId, slot) : SourceId(slot, 0);
+    // The output's id numbers it among the shared board's ports.
+    if (output && slot > kMaxPortIndex)
+        return RefuseReply(fstr_format("output %d past the shared board's ids", slot), line);
+    if (!output && !BoardFits(processor, slot, slot, false, line))
+        return false;
 
     CQelBoard::Values wanted;
     wanted.id = static_cast<uint32_t>(boardId);
@@ -162,8 +196,10 @@ bool ApplySlotBoard(CQelProcessor& processor, int32_t slot, int32_t boardType)
 }
 
 // Sources only, no boards: the other models.
-bool ApplySlotSources(CQelProcessor& processor, int32_t slot, int32_t boardType)
+bool ApplySlotSources(CQelProcessor& processor, int32_t slot, int32_t boardType, const std::string& line)
 {
+    if (!BoardFits(processor, slot, slot, false, line))
+        return false;
     const char* word = "";
     int32_t kind = kSrcNone;
     int32_t ports = 1;
@@ -232,13 +268,6 @@ bool IsBoardCount(int32_t count)
     return count >= 0 && count <= 255;
 }
 
-// A slot of the processor's model; another makes the reply damaged.
-bool InModelSlots(const CQelProcessor& processor, int32_t slot, const std::string& line)
-{
-    return (slot >= 0 && slot <= ModelRowOf(processor.GetKind()).lastSlot) ||
-           RefuseReply(fstr_format("slot %d out of range", slot), line);
-}
-
 // The output names of model 6 count the outputs already there.
 std::string Model6OutputName(size_t outputs)
 {
@@ -256,10 +285,10 @@ bool ParseBoardSlotMessageReply(uint32_t channelId, const std::string& line)
     if (!InModelSlots(*processor, slot, line))
         return false;
     switch (ModelRowOf(processor->GetKind()).boardSlotReplies) {
-    case BoardSlotReplies::kBoards: return ApplySlotBoard(*processor, slot, boardType);
+    case BoardSlotReplies::kBoards: return ApplySlotBoard(*processor, slot, boardType, line);
     case BoardSlotReplies::kSources: break;
     }
-    return ApplySlotSources(*processor, slot, boardType);
+    return ApplySlotSources(*processor, slot, boardType, line);
 }
 
 void CreateInputPortSource(uint32_t channelId, int32_t slot, int32_t inputType, int32_t port)
@@ -328,7 +357,7 @@ bool ParseInputSlotMessageReply(uint32_t channelId, const std::string& line)
                          : line.starts_with("GP READ_INPUT_SLOT_MESSAGE") ? "GP READ_INPUT_SLOT_MESSAGE"
                                                                           : "GP RISMG";
     const auto [slot, inputType] = ReadReplyNumbers<2>(line, prefix);
-    if (!InModelSlots(*processor, slot, line))
+    if (!BoardFits(*processor, slot, slot, false, line))
         return false;
     if (inputType < 0 || inputType > 4) {
         processor->records().RemoveBoard(static_cast<uint32_t>(slot));
@@ -363,9 +392,9 @@ bool ParseOutputSlotMessageReply(uint32_t channelId, const std::string& line)
                          : line.starts_with("GP READ_OUTPUT_SLOT_MESSAGE") ? "GP READ_OUTPUT_SLOT_MESSAGE"
                                                                            : "GP ROSMG";
     const auto [slot, absent] = ReadReplyNumbers<2>(line, prefix);
-    if (!InModelSlots(*processor, slot, line))
-        return false;
     const int64_t boardId = int64_t{slot} + 10;
+    if (!BoardFits(*processor, slot, boardId, true, line))
+        return false;
     const auto id = static_cast<uint32_t>(boardId);
     if (absent != 0) {
         processor->records().RemoveBoard(id);
@@ -421,6 +450,8 @@ bool ParseSlotMessageReply(uint32_t channelId, const std::string& line)
 
     const bool outputBoard = CQelBoard::IsOutputType(descriptor->boardType);
     const bool inputBoard = CQelBoard::IsInputType(descriptor->boardType);
+    if (!BoardFits(*processor, slot, boardId, outputBoard, line))
+        return false;
     // Ports 4 and above of a CVBS board skip four ids.
     const auto portIndex = [&](int64_t k) { return descriptor->boardType == kBoardCvbs && k >= 4 ? k + 4 : k; };
     if (portCount > 0 && (outputBoard || inputBoard) &&
@@ -528,6 +559,8 @@ bool ParseSlotMessageReply6(uint32_t channelId, const std::string& line)
     }
     const bool output = wanted.type == kBoardOutput;
     const int64_t boardId = output ? int64_t{slot} + 10 : slot;
+    if (!BoardFits(*processor, slot, boardId, output, line))
+        return false;
     const int64_t lastPort = output ? 1 : int64_t{portCount} - 1;
     if (!output && !PortCountFits(lastPort, "slot message", portCount))
         return false;

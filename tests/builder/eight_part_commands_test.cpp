@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+#include <utility>
+
 #include "builder/fpga_window.h"
 #include "builder/gsys_manager.h"
 #include "builder/led_fwindow.h"
@@ -291,6 +295,46 @@ TEST_F(InputOnlyCommands, WatchCellsGoToTheirOwnOutput)
                              cell,
                              Clears({0, 1, 2, 4}),
                              {"I_F SUSD 0\r\n"}}));
+}
+
+// A band of an output shows 4 tiles side by side and an output 9 bands:
+// an output larger than that shows none of a window's tiles.
+TEST_F(EightPartCommands, AnOutputTakesAWindowInNoMoreTilesThanItShows)
+{
+    const std::tuple<int32_t, int32_t, size_t> outputs[] = {
+        {7681, 19440, 36}, {7682, 1080, 0}, {1920, 19441, 0}, {65535, 65535, 0}};
+    for (const auto& [width, height, tiles] : outputs) {
+        plan = MakeTestPlan(1, 1);
+        plan->SetColumnWidths({width});
+        plan->SetRowHeights({height});
+        CPro8PartSender sender(plan.get(), 0);
+        RunMonitorPasses(sender);
+        tagWindowRecord record;
+        record.window = std::make_shared<CQelWindow>();
+        record.rect = {0, 0, width, height};
+        EXPECT_EQ(sender.CutByOutputs(record).size(), tiles) << width << " x " << height;
+    }
+}
+
+// Tiles of a scaled window need a scaler each unless they show what a
+// placed window shows; no more of them than the largest wall shows.
+TEST_F(InputOnlyCommands, TilesTakeAScalerEachOrShareAnEqualOne)
+{
+    const auto scalers = [&](std::initializer_list<std::pair<int32_t, Rect>> windows) {
+        plan = MakeTestPlan(2, 2);
+        for (const auto& [source, rect] : windows)
+            AddTestWindow(*plan, source, rect);
+        const Lines lines = Build();
+        return std::pair{std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("I_F SCALER"); }),
+                         std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.starts_with("I_F AW 4 "); })};
+    };
+    EXPECT_EQ(scalers({{1, {0, 0, 3840, 4320}}}), std::pair(4L, 2L)); // as many tiles as scalers
+    EXPECT_EQ(scalers({{1, {0, 0, 9600, 2160}}}), std::pair(0L, 0L)); // one more: shown unscaled
+    // A source one pixel wide: every tile shows what the first window does.
+    AddTestSource(*processor, 2, 1, 1080);
+    const int32_t last = 1920 + int32_t(kMaxWallPieces) * 1920;
+    EXPECT_EQ(scalers({{2, {0, 0, 1920, 2160}}, {2, {1920, 0, last, 2160}}}), std::pair(1L, 4L));
+    EXPECT_EQ(scalers({{2, {0, 0, 1920, 2160}}, {2, {1920, 0, last + 1920, 2160}}}), std::pair(1L, 2L));
 }
 
 TEST_F(InputOnlyCommands, ScalerAreaIsAtMost1920Wide)

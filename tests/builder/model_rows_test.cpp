@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "comm/reply_line.h"
+#include "corlane/fstr.h"
 #include "model/board.h"
 #include "model/model_table.h"
 #include "model/processor.h"
@@ -34,7 +37,7 @@ struct ModelCase {
     const char* output;    // output 10800 after a DVI output board in slot 8
     const char* sdiBoard;  // board 2's kind and source 200's name after an SDI board in slot 2
     const char* firstLine; // the first line a one-window plan queues
-    bool slot10;           // an SDI board in slot 10 makes source 1000
+    bool slot10;           // an SDI board in slot 10 makes source 1000 (not where outputs are)
 };
 
 const ModelCase kCases[] = {
@@ -44,10 +47,10 @@ const ModelCase kCases[] = {
     {4, nullptr, nullptr, nullptr, "4 输入2_1", "INPUT_FPGA CLEAR_SCALER_USE 0", false},
     {5, "", "", "", "0 SDI2_1", "INPUT_FPGA VIDEO_OUTPUT_SETUP 1 0 0 1920 1080 0 1919 0 1079 1920 1080", true},
     {6, nullptr, "输入板1_SDI1", nullptr, "0 SDI2_1", "GP SDMI 0", false},
-    {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240", true},
-    {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", true},
-    {9, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "I_F SWL 10 0 1920 1080", true},
-    {10, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", true},
+    {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240", false},
+    {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", false},
+    {9, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "I_F SWL 10 0 1920 1080", false},
+    {10, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", false},
 };
 
 std::optional<std::string> SourceName(const CQelProcessor& processor, uint32_t id)
@@ -76,7 +79,7 @@ TEST_P(ModelTable, RepliesNameAndBuildAsTheModelDoes)
     {
         ApplyFixture f(row.code);
         const auto reply = [&](const std::string& text) {
-            ParseDeviceReply(f.processor->settings().GetChannelId(), NormalizedReplyLine(text + "\r\n"));
+            return ParseDeviceReply(f.processor->settings().GetChannelId(), NormalizedReplyLine(text + "\r\n"));
         };
         reply("GP RSMG 1 1 2 0");
         EXPECT_EQ(SourceName(*f.processor, 100), Expected(expected.input));
@@ -89,8 +92,25 @@ TEST_P(ModelTable, RepliesNameAndBuildAsTheModelDoes)
         const auto board = f.processor->GetBoard(2);
         EXPECT_EQ(std::to_string(board ? board->GetType() : 0) + " " + SourceName(*f.processor, 200).value_or("-"),
                   expected.sdiBoard);
-        reply("BOARD READ_SLOT_MESSAGE 10 2"); // past the last slot of models 3, 4 and 6
+        reply("BOARD READ_SLOT_MESSAGE 10 2");
         EXPECT_EQ(SourceName(*f.processor, 1000).has_value(), expected.slot10);
+        // Model (0: every 8-part model), the largest number for %d taken,
+        // the first refused, the reply: slots past the slot query or where
+        // boards of the other direction sit, port and scaler counts.
+        for (const char* edge :
+             {"1 99 100 BOARD READ_SLOT_MESSAGE %d 2", "2 15 16 BOARD READ_SLOT_MESSAGE %d 2", "3 9 10 GP RISMG %d 3",
+              "3 99 100 GP ROSMG %d 0", "4 9 10 BOARD READ_SLOT_MESSAGE %d 2", "4 15 16 BOARD READ_SLOT_MESSAGE %d 2",
+              "4 15 16 BOARD READ_SLOT_MESSAGE %d 3", "5 99 100 GP RSMG %d 3 1 0", "5 255 256 GP RSMG %d 15 1 4",
+              "6 9 10 GP RSMG %d 3 1 0", "6 255 256 GP RSMG %d 6 3 2", "6 255 256 GP RSMG 12 6 %d 2",
+              "0 9 10 GP RSMG %d 3 1 0", "0 99 100 GP RSMG %d 3 1 0", "0 99 100 BOARD READ_SLOT_MESSAGE %d 3",
+              "0 255 256 GP RSMG %d 15 1 4", "0 255 256 GP RSMG 99 15 3 %d"}) {
+            int code = 0, largest = 0, first = 0, at = 0;
+            std::sscanf(edge, "%d %d %d %n", &code, &largest, &first, &at);
+            if (code != row.code && (code != 0 || row.family != ModelFamily::kEightPart))
+                continue;
+            for (const auto& [number, taken] : {std::pair{largest, true}, {first, false}})
+                EXPECT_EQ(reply(qz::vok::fstr_format(edge + at, number)), taken) << edge << ": " << number;
+        }
     }
 
     ApplyFixture f(row.code);

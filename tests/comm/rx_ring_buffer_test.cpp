@@ -62,8 +62,8 @@ TEST(RingBuffer, DropsBadLinesAndGoesOnWithTheNext)
     RxRingBuffer buffer;
     EXPECT_EQ(Feed(buffer, "GP TYPE \x80 1\r\nGP SOT 1 1\r\n"), Lines{"GP SOT 1 1\r\n"});
     EXPECT_EQ(Feed(buffer, "GP BAD\rGP SOT 2\r\n"), Lines{"GP SOT 2\r\n"}); // a lone CR ends nothing
-    EXPECT_EQ(Feed(buffer, "GP SOT 4294967300\r\nGP SOT -2147483649\r\nGP SOT 4294967295 -2147483648\r\n"),
-              Lines{"GP SOT 4294967295 2147483648\r\n"}); // past 32 bits, signed or not
+    EXPECT_EQ(Feed(buffer, "GP SOT 4294967296\r\nGP SOT -2147483649\r\nGP SOT 4294967295 -2147483648 2147483647\r\n"),
+              Lines{"GP SOT 4294967295 2147483648 2147483647\r\n"}); // past 32 bits, signed or not
     // A NUL ends the text.
     EXPECT_EQ(Feed(buffer, std::string("GP TYPE\0 7 1\r\n", 14)), Lines{"GP TYPE\r\n"});
 }

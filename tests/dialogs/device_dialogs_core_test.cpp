@@ -69,10 +69,10 @@ TEST(OutputResolution, CustomSizesMustBeWholeNumbersTheTimingCarries)
         std::optional<Size> size;
     };
     const Case cases[] = {
-        {"1280", "720", Size{1280, 720}}, {" 1 ", " 3840 ", Size{1, 3840}}, {"", "720", std::nullopt},
-        {"1280", "", std::nullopt},       {"abc", "720", std::nullopt},     {"12a", "720", std::nullopt},
-        {"0", "720", std::nullopt},       {"1280", "-720", std::nullopt},   {"3841 ", "720", std::nullopt},
-        {"1280.5", "720", std::nullopt},
+        {"1280", "720", Size{1280, 720}}, {" 1 ", " 65535 ", Size{1, 65535}}, {"", "720", std::nullopt},
+        {"1280", "", std::nullopt},       {"abc", "720", std::nullopt},       {"12a", "720", std::nullopt},
+        {"0", "720", std::nullopt},       {"1280", "-720", std::nullopt},     {"65536 ", "720", std::nullopt},
+        {"1280.5", "720", std::nullopt},  {"65535", "1", Size{65535, 1}},     {"720", "65536", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseCustomResolution(QString::fromUtf8(c.width), QString::fromUtf8(c.height)), c.size)

@@ -124,6 +124,25 @@ TEST(ProcessorFile, LoadsEveryFieldAndSavesTheGoldenFile)
     EXPECT_EQ(ReadText(CQelProcessor::ProFilePath()), golden);
 }
 
+// The largest wall and mode load (one more each way is damage, below), and
+// the file of the previous version with a custom 4096 x 2160 mode loads and
+// saves unchanged.
+TEST(ProcessorFile, TakesTheLargestWallAndTheCustom4KOfThePreviousVersion)
+{
+    bool ok = false;
+    Load(MinimalFile(8, "", "",
+                     "<VideoWall rows=\"32\" cols=\"32\" rh=\"65535\" cw=\"65535\"/><OutResolutions>"
+                     "<Reslt resolution=\"65535,65535\"/></OutResolutions>"),
+         &ok);
+    EXPECT_TRUE(ok);
+    const std::string previous = ReadText(kData + "/processor_custom_4k.pro");
+    auto p = Load(previous, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(p->records().GetResolutionById(CQelProcessor::kCustomResolutionId), (Resolution{4096, 2160, 60}));
+    ASSERT_TRUE(p->SavePro());
+    EXPECT_EQ(ReadText(CQelProcessor::ProFilePath()), previous);
+}
+
 TEST(ProcessorFile, MinimalAndFirstStartFilesHoldTheDefaults)
 {
     const std::string path = CQelProcessor::ProFilePath();
@@ -229,9 +248,14 @@ TEST(ProcessorFile, UnusableFileLeavesDefaultsAndIsKeptAsBad)
         {"control character", MinimalFile(8, "<SigSrc id=\"1\" name=\"a\x02\"/>")},
         {"reference to NUL", MinimalFile(8, "<SigSrc id=\"1\" name=\"a&#0;\"/>")},
         {"wrong root", "<Processors version=\"V1\" Authorization=\"0\"/>"},
-        {"big screen", MinimalFile(8, "", "", "<VideoWall rows=\"1\" rh=\"1080\" cw=\"3841\"/>")},
+        {"big screen", MinimalFile(8, "", "", "<VideoWall rows=\"1\" rh=\"1080\" cw=\"65536\"/>")},
         {"big mode",
-         MinimalFile(8, "", "", "<VideoWall/><OutResolutions><Reslt resolution=\"1,3841\"/></OutResolutions>")},
+         MinimalFile(8, "", "", "<VideoWall/><OutResolutions><Reslt resolution=\"1,65536\"/></OutResolutions>")},
+        {"wide mode",
+         MinimalFile(8, "", "", "<VideoWall/><OutResolutions><Reslt resolution=\"65536,1\"/></OutResolutions>")},
+        {"tall screen", MinimalFile(8, "", "", "<VideoWall rows=\"1\" rh=\"65536\" cw=\"1\"/>")},
+        {"33 rows", MinimalFile(8, "", "", "<VideoWall rows=\"33\"/>")},
+        {"33 columns", MinimalFile(8, "", "", "<VideoWall cols=\"33\"/>")},
     };
     fs::create_directory("logs");
     const ScopedHook log(SetModelLog,

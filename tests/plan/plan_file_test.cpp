@@ -189,9 +189,12 @@ TEST_F(PlanFile, BadFilesLoadNothingAndStayUntouched)
         replace("col=\"2\" row=\"1\"", "col=\"2\" row=\"one\""),
         replace("version=\"V1\"", "version=\"V1&#0;\""),
         replace("version=\"V1\"", "version=\"V1\x1B\""),
-        replace("cw=\"1080,abc\"", "cw=\"1080,3841\""),
+        replace("cw=\"1080,abc\"", "cw=\"1080,65536\""),
         replace("col=\"2\" row=\"1\"", "col=\"2\" row=\"33\""),
-        replace("resolution=\"1920,1080\"", "resolution=\"1920,3841\""),
+        replace("resolution=\"1920,1080\"", "resolution=\"1920,65536\""),
+        replace("resolution=\"1920,1080\"", "resolution=\"65536,1080\""),
+        replace("rh=\"1080,,1080\"", "rh=\"65536\""),
+        replace("col=\"2\" row=\"1\"", "col=\"33\" row=\"1\""),
     };
     std::string list;
     for (size_t i = 0; i < bad.size(); ++i) {
@@ -213,6 +216,29 @@ TEST_F(PlanFile, BadFilesLoadNothingAndStayUntouched)
     CQelPlanMan::PlanPtr plan;
     EXPECT_FALSE(man->LoadPlanFile("missing", plan));
     EXPECT_TRUE(man->GetLoadedPlans().empty());
+}
+
+// The largest wall loads (one more each way is damage, above), and plans
+// of 4096-pixel screens the previous version wrote load and save unchanged.
+TEST_F(PlanFile, TakesTheLargestWallAndThe4KPlansOfThePreviousVersion)
+{
+    std::string largest = Golden("reading_rules.plan");
+    const size_t screen = largest.find("<Screen");
+    largest.replace(screen, largest.find("/>", screen) - screen,
+                    "<Screen col=\"32\" row=\"32\" resolution=\"65535,65535\" rh=\"65535\" cw=\"65535\"");
+    WriteText(InPlanFolder("largest.plan"), largest);
+    CQelPlan plan;
+    plan.SetName("largest");
+    std::string reason;
+    EXPECT_TRUE(LoadPlanFiles("largest", plan, reason)) << reason;
+    for (const std::string name : {"wide_cells", "uniform_4k"}) {
+        const std::string previous = Golden(name + ".plan");
+        WriteText(InPlanFolder(name + ".plan"), previous);
+        CQelPlan old;
+        old.SetName(name);
+        ASSERT_TRUE(LoadPlanFiles(name, old, reason) && SavePlanFiles(old, reason)) << reason;
+        EXPECT_EQ(ReadText(InPlanFolder(name + ".plan")), previous);
+    }
 }
 
 TEST_F(PlanFile, IntegersThatAreNoNumbersTakeTheirDefaults)

@@ -1,4 +1,7 @@
 #include "tests/replies/reply_test_support.h"
+
+#include <tuple>
+
 #include "core/events.h"
 #include "model/processor_records.h"
 #include "model/sig_src.h"
@@ -29,12 +32,20 @@ TEST_F(ReplyTest, OutputResolutionRepliesSetTheProcessor)
     EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{1920, 1080, 60000}));
     EXPECT_FALSE(Reply("GP GOT 2 1 15 0 0 1920 1080", kUnowned));
 
-    // No output is larger than a screen can be: such a reply is damage.
-    EXPECT_TRUE(Reply("GP GOT 2 0 8 0 0 3840 3840"));
-    EXPECT_FALSE(Reply("GP GOT 2 0 8 0 0 3841 2160"));
-    EXPECT_FALSE(Reply("BOARD GET_OUTPUT_RESOLUTION 1920 3841 6000"));
-    EXPECT_EQ(left->GetResolution(), (Resolution{3840, 3840, 30}));
-    EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{3840, 3840, 30}));
+    // The timing carries 16 bits a side: a larger output is damage and
+    // changes nothing.
+    const std::tuple<const char*, bool, Resolution> edges[] = {
+        {"GP GOT 2 0 8 0 0 65535 65535", true, {65535, 65535, 30}},
+        {"GP GOT 2 0 8 0 0 65536 1080", false, {65535, 65535, 30}},
+        {"GP GOT 2 0 8 0 0 1920 65536", false, {65535, 65535, 30}},
+        {"BOARD GET_OUTPUT_RESOLUTION 65535 65535 6000", true, {65535, 65535, 60}},
+        {"BOARD GET_OUTPUT_RESOLUTION 65536 1080 6000", false, {65535, 65535, 60}},
+        {"BOARD GET_OUTPUT_RESOLUTION 1920 65536 6000", false, {65535, 65535, 60}},
+    };
+    for (const auto& [line, taken, output] : edges) {
+        EXPECT_EQ(Reply(line), taken) << line;
+        EXPECT_EQ(processor_->GetOutputResolution(), output) << line;
+    }
 }
 
 TEST_F(ReplyTest, MultiViewTileResizesItsComposite)

@@ -118,7 +118,7 @@ TEST_F(ReplyTest, SlotMessageDescribesBoardsByDescriptor)
     EXPECT_FALSE(Reply("GP RSMG 5 4 97 0")); // CVBS port 96 would be id 600
     for (const std::string line :
          {"5GP RSMG -1 15 3 4", "6GP RSMG 10 0 2 0", "6GP RSMG 1 0 -5 0", "3GP RISMG 10 0",
-          "4BOARD READ_SLOT_MESSAGE 10 0", "8GP RSMG 2 15 -1 4", "8GP RSMG 2 2 4 256", "8GP RSMG 100 15 3 4"}) {
+          "4BOARD READ_SLOT_MESSAGE 10 0", "8GP RSMG 2 15 -1 4", "8GP RSMG 2 2 4 256", "8GP RSMG 256 15 3 4"}) {
         processor_->SetKind(line[0] - '0');
         EXPECT_FALSE(Reply(line.substr(1))) << line; // counts outside 0 to 255, slots the model lacks
     }
