@@ -193,7 +193,8 @@ TEST_F(ReplyTest, DamagedRepliesChangeNothing)
 {
     // Sizes of 0, and words where numbers belong (a type, a slot, an address).
     processor_->SetKind(8);
-    const std::string lines = "GP ROSMG 2 0\r\nGP GOT 2 0 9 0 0 9 9\r\nBOARD GET_OUTPUT_RESOLUTION 1920 1080 60\r\n"
+    processor_->AddSigOut(std::make_shared<CQelSigOut>(1200));
+    const std::string lines = "GP GOT 2 0 9 0 0 9 9\r\nBOARD GET_OUTPUT_RESOLUTION 1920 1080 60\r\n"
                               "GP GOT 3 0 9 0 0 9 9\r\nGP GOT 2\r\nGP TYPE x y\r\nGP TYPEX 2 0\r\nGP RSMG x 2 4 0\r\n"
                               "GP GIPA 1 0 0 x\r\nGP GSFPV 0 0x\r\n";
     MakeReplyReceiver(kChannel)(lines.data(), lines.size());
