@@ -82,10 +82,11 @@ public:
         QMessageBox::information(parent, QString::fromLatin1(kProgramTitle), text);
     }
 
-    bool askYesNo(QWidget* parent, const QString& text) override
+    bool askYesNo(QWidget* parent, const QString& text, DefaultAnswer byDefault) override
     {
-        return QMessageBox::question(parent, QString::fromLatin1(kProgramTitle), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(
+                   parent, QString::fromLatin1(kProgramTitle), text, QMessageBox::Yes | QMessageBox::No,
+                   byDefault == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
     }
 
     int runDialog(QDialog& dialog) override

@@ -19,6 +19,9 @@ struct FileChoice {
     QString initialPath;
 };
 
+// The answer Return gives to a yes/no question.
+enum class DefaultAnswer { Yes, No };
+
 // Every message box, modal dialog, popup menu and chooser goes through the
 // installed host, so an offscreen test scripts the answers and never blocks.
 // Callers pass texts already translated.
@@ -26,7 +29,7 @@ class ModalHost {
 public:
     virtual ~ModalHost() = default;
     virtual void inform(QWidget* parent, const QString& text) = 0;
-    virtual bool askYesNo(QWidget* parent, const QString& text) = 0;
+    virtual bool askYesNo(QWidget* parent, const QString& text, DefaultAnswer byDefault) = 0;
     // The dialog's result code (QDialog::Accepted, Rejected or its own).
     virtual int runDialog(QDialog& dialog) = 0;
     // The chosen item's id, or 0 when the menu was dismissed.
@@ -50,9 +53,9 @@ inline void inform(QWidget* parent, const QString& text)
 {
     modalHost().inform(parent, text);
 }
-inline bool askYesNo(QWidget* parent, const QString& text)
+inline bool askYesNo(QWidget* parent, const QString& text, DefaultAnswer byDefault = DefaultAnswer::Yes)
 {
-    return modalHost().askYesNo(parent, text);
+    return modalHost().askYesNo(parent, text, byDefault);
 }
 inline int runDialog(QDialog& dialog)
 {
