@@ -49,29 +49,21 @@ ModalHost& modalHost();
 // Installs `host` (null restores the Qt one); returns the previous host.
 ModalHost* setModalHost(ModalHost* host);
 
-inline void inform(QWidget* parent, const QString& text)
-{
-    modalHost().inform(parent, text);
-}
-inline bool askYesNo(QWidget* parent, const QString& text, DefaultAnswer byDefault = DefaultAnswer::Yes)
-{
-    return modalHost().askYesNo(parent, text, byDefault);
-}
-inline int runDialog(QDialog& dialog)
-{
-    return modalHost().runDialog(dialog);
-}
-inline int popupMenu(QWidget* parent, const MenuSpec& menu, const QPoint& globalPos, const PopupOptions& options = {})
-{
-    return modalHost().popupMenu(parent, menu, globalPos, options);
-}
-inline QString chooseFile(QWidget* parent, const FileChoice& choice)
-{
-    return modalHost().chooseFile(parent, choice);
-}
-inline std::optional<ColorRef> chooseColour(QWidget* parent, ColorRef initial)
-{
-    return modalHost().chooseColour(parent, initial);
-}
+// Each of these runs a loop of its own, counted while it runs.
+void inform(QWidget* parent, const QString& text);
+bool askYesNo(QWidget* parent, const QString& text, DefaultAnswer byDefault = DefaultAnswer::Yes);
+int runDialog(QDialog& dialog);
+int popupMenu(QWidget* parent, const MenuSpec& menu, const QPoint& globalPos, const PopupOptions& options = {});
+QString chooseFile(QWidget* parent, const FileChoice& choice);
+std::optional<ColorRef> chooseColour(QWidget* parent, ColorRef initial);
+
+// How many of those loops run now, one inside another. Their callers keep
+// dialogs and boxes on their stacks, parented to windows: nothing may
+// destroy windows until this is back at 0.
+int runningLoops();
+// Asks the innermost loop to end: the open popup menu is cancelled, the
+// active modal dialog rejected (a dialog may refuse while its own work
+// runs, and ends with that work).
+void endInnermostLoop();
 
 } // namespace ui
