@@ -146,7 +146,7 @@ CMainFrame::CMainFrame(std::function<void()> onClose, CSingleInstance* instance,
         connect(wake, &QSocketNotifier::activated, this, [this] {
             DrainTerminationWake();
             if (TerminationRequested())
-                OnTermination();
+                RetryClose();
         });
     }
     created_ = OnCreate() && OnCreateClient();
@@ -321,26 +321,19 @@ void CMainFrame::SetReferenceLineStyle(int style)
     InvalidateActiveView();
 }
 
-void CMainFrame::OnTermination()
+void CMainFrame::RetryClose()
 {
-    // A close from inside a popup's or a dialog's own loop would pull the
-    // views from under their callers: end those first and close at a later
-    // tick, once their loops have returned. A question of the close itself
-    // ends the same way, and the close goes on unasked.
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget() || popupDepth_ > 0) {
-        ui::modalHost().cancelPopup();
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            dialog->reject();
-        return;
-    }
-    if (!closing_)
+    // A question of the close itself ends, and the close goes on unasked.
+    if (closing_)
+        ui::endInnermostLoop();
+    else
         close();
 }
 
 void CMainFrame::OnTimer()
 {
-    if (TerminationRequested()) {
-        OnTermination();
+    if (TerminationRequested() || closeWaits_) {
+        RetryClose();
         return;
     }
     // Nothing reaches the UI once the close has begun.
@@ -613,9 +606,7 @@ void CMainFrame::ShowZoomPopup(CMultiScreenView& wall)
     ui::MenuSpec menu;
     for (int scale = 1; scale <= kMaxZoom; ++scale)
         menu.items.push_back(ui::MenuSpec::item(scale, Tr("%1倍").arg(scale), scale == wall.geometry().m_nCanvasScale));
-    ++popupDepth_;
     const int chosen = ui::popupMenu(this, menu, QCursor::pos());
-    --popupDepth_;
     if (view && chosen >= 1 && chosen <= kMaxZoom)
         view->SetCanvasScale(chosen);
 }
@@ -768,6 +759,17 @@ bool CMainFrame::PreTranslateMessage(QObject*, QEvent* event)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (!closing_ && ui::runningLoops() > 0) {
+        // A close from inside a loop of the modal seam would pull the views,
+        // and the dialogs its callers keep on their stacks parented to them,
+        // from under those callers: the loops are ended one by one, and the
+        // close comes again at a later tick, once the outermost has returned.
+        closeWaits_ = true;
+        ui::endInnermostLoop();
+        event->ignore();
+        return;
+    }
+    closeWaits_ = false;
     if (!closing_) {
         closing_ = true;
         // The timer runs on only to end the close's questions when a

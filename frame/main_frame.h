@@ -28,7 +28,9 @@ class IViewDialogs;
 // container with the first views. Its 50 ms heartbeat polls the
 // processors' status every 200 ms and delivers the events worker threads
 // posted; a termination signal (turned into a close) and another copy's
-// raise request wake the window at once. Closing stops the heartbeat's
+// raise request wake the window at once. A close that comes while a
+// dialog, box or menu of the modal seam runs its loop ends those loops and
+// waits until the outermost has returned. Closing stops the heartbeat's
 // work first, asks about unsaved plans (a signal's close asks nothing),
 // lets the views go, then runs the close handler; a window close the close
 // check refuses stays open instead.
@@ -153,9 +155,9 @@ private:
     bool OnCreateClient();
     bool PreTranslateMessage(QObject* watched, QEvent* event);
     void OnTimer();
-    // A termination signal came: ends a popup or dialog first (the close
-    // then follows at a later tick), else closes.
-    void OnTermination();
+    // A termination signal came, or a close waits for loops to end: closes
+    // again, or ends a question of the close under way.
+    void RetryClose();
     // Connects the current processor over TCP (1) or the serial line (2).
     void ConnectOver(int32_t connectionType);
     // Starts `program` in `folder` without waiting; tells the operator
@@ -189,8 +191,8 @@ private:
     std::unique_ptr<FrameViewDialogs> viewDialogs_;
     ui::UiTimer timer_;
     QPointer<QSocketNotifier> raiseWake_;
-    int popupDepth_ = 0; // the frame's own popups under way
     CLargeScreenSystem screen_;
     bool created_ = false;
     bool closing_ = false;
+    bool closeWaits_ = false; // a close came while loops of the modal seam ran
 };

@@ -100,7 +100,9 @@ bool CTavrixApp::MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& le
         ui::inform(frame_.get(), FilesNotSavedText(unsaved) + QStringLiteral("\n") + Tr(kCloseStopped));
         return false;
     case CTavrixBootstrap::CloseVerdict::AskToLeave:
-        if (!ui::askYesNo(frame_.get(), FilesNotSavedText(unsaved) + QStringLiteral("\n") + Tr(kLeaveLosesEdits)))
+        // Return keeps the work.
+        if (!ui::askYesNo(frame_.get(), FilesNotSavedText(unsaved) + QStringLiteral("\n") + Tr(kLeaveLosesEdits),
+                          ui::DefaultAnswer::No))
             return false;
         givenUp_ = unsaved;
         return true;

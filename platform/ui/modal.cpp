@@ -4,6 +4,7 @@
 #include "platform/ui/virtual_key.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QDialog>
@@ -82,10 +83,11 @@ public:
         QMessageBox::information(parent, QString::fromLatin1(kProgramTitle), text);
     }
 
-    bool askYesNo(QWidget* parent, const QString& text) override
+    bool askYesNo(QWidget* parent, const QString& text, DefaultAnswer byDefault) override
     {
-        return QMessageBox::question(parent, QString::fromLatin1(kProgramTitle), text,
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return QMessageBox::question(
+                   parent, QString::fromLatin1(kProgramTitle), text, QMessageBox::Yes | QMessageBox::No,
+                   byDefault == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes) == QMessageBox::Yes;
     }
 
     int runDialog(QDialog& dialog) override
@@ -147,6 +149,16 @@ QtModalHost& qtHost()
 }
 
 ModalHost* g_host = nullptr;
+int g_loops = 0;
+
+// Counts a loop of the seam for as long as it runs.
+class RunningLoop {
+public:
+    RunningLoop() { ++g_loops; }
+    ~RunningLoop() { --g_loops; }
+    RunningLoop(const RunningLoop&) = delete;
+    RunningLoop& operator=(const RunningLoop&) = delete;
+};
 
 } // namespace
 
@@ -160,6 +172,54 @@ ModalHost* setModalHost(ModalHost* host)
     ModalHost* previous = g_host ? g_host : &qtHost();
     g_host = host == &qtHost() ? nullptr : host;
     return previous;
+}
+
+void inform(QWidget* parent, const QString& text)
+{
+    const RunningLoop loop;
+    modalHost().inform(parent, text);
+}
+
+bool askYesNo(QWidget* parent, const QString& text, DefaultAnswer byDefault)
+{
+    const RunningLoop loop;
+    return modalHost().askYesNo(parent, text, byDefault);
+}
+
+int runDialog(QDialog& dialog)
+{
+    const RunningLoop loop;
+    return modalHost().runDialog(dialog);
+}
+
+int popupMenu(QWidget* parent, const MenuSpec& menu, const QPoint& globalPos, const PopupOptions& options)
+{
+    const RunningLoop loop;
+    return modalHost().popupMenu(parent, menu, globalPos, options);
+}
+
+QString chooseFile(QWidget* parent, const FileChoice& choice)
+{
+    const RunningLoop loop;
+    return modalHost().chooseFile(parent, choice);
+}
+
+std::optional<ColorRef> chooseColour(QWidget* parent, ColorRef initial)
+{
+    const RunningLoop loop;
+    return modalHost().chooseColour(parent, initial);
+}
+
+int runningLoops()
+{
+    return g_loops;
+}
+
+void endInnermostLoop()
+{
+    modalHost().cancelPopup();
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        dialog->reject();
 }
 
 } // namespace ui

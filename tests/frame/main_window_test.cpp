@@ -20,6 +20,9 @@
 #include "startup/termination_signals.h"
 #include "comm/sport_operator.h"
 #include "corlane/app_path.h"
+#include "dialogs/cycle_plan_actions.h"
+#include "dialogs/init_processor_dlg.h"
+#include "dialogs/password_check.h"
 #include "dialogs/password_dlg.h"
 #include "dialogs/preset_slot_dlg.h"
 #include "dialogs/ip_address_ctrl.h"
@@ -35,9 +38,11 @@
 #include "frame/tavrix_app.h"
 #include "model/processor.h"
 #include "model/processor_manager.h"
+#include "plan/cycle_plan.h"
 #include "plan/plan.h"
 #include "plan/plan_manager.h"
 #include "tests/frame/frame_window_fixture.h"
+#include "tests/dialogs/dialog_test_support.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/child_process.h"
@@ -558,23 +563,32 @@ TEST_F(MainWindow, ClosingAsksSavesTheListsAndEndsOnTermination)
     }
     modal().reset();
 
-    // The same while a dialog is open: the dialog is rejected first.
-    {
+    // The same with the UI thread busy as an operation's loop begins (the
+    // signal and the heartbeat meet in its first round): a store's dialogs,
+    // an apply's message, the initialisation, a tour. It ends; the close saves.
+    const dialogtest::ProgramDialogsInstalled dialogs;
+    ui::ModalHost* scripted = ui::setModalHost(nullptr);
+    const std::function<void(CMainFrame&)> operations[] = {
+        [](auto& main) { SetPasswordAccepted(true), main.ActiveWallView()->SavePlanToProcessor(); },
+        [](auto& main) { SetPasswordAccepted(false), main.ActiveWallView()->SavePlanToProcessor(); },
+        [](auto& main) { main.OnCommand(WallViewCore::kCmdExecute); },
+        [](auto& main) { RunInitProcessorDlg(main.CtrlBar()->SigSrcPage(), SelectedProcessor()); },
+        [](auto& main) {
+            const auto tour = std::make_shared<CQelCyclePlan>("Tour");
+            tour->AddCell("新建方案_1"), CQelContext::GetCyclePlanMan()->Add(tour), RunCyclePlanAt(&main, 0);
+        }};
+    for (const auto& operation : operations) {
         CTavrixApp app(runtime.string());
         ASSERT_TRUE(app.InitInstance());
-        CMainFrame* main = app.MainFrame();
-        int result = -1;
-        modal().answerDialog([&](QDialog& dialog) {
-            std::raise(SIGTERM);
-            result = dialog.exec();
-            return result;
-        });
-        main->OnCommand(cmd::kAbout);
-        EXPECT_EQ(result, QDialog::Rejected);
-        pumpUntil([&] { return !main->isVisible(); });
-        EXPECT_FALSE(main->isVisible());
+        const auto plan = app.MainFrame()->ActiveWallView()->GetPlan();
+        plan->SetDirty(true);
+        std::raise(SIGTERM);
+        QTest::qSleep(100);
+        operation(*app.MainFrame());
+        EXPECT_TRUE(pumpUntil([&] { return !app.MainFrame()->isVisible(); }));
         ClearTerminationRequest();
-        app.ExitInstance();
+        EXPECT_FALSE(plan->IsDirty());
     }
+    ui::setModalHost(scripted);
     EXPECT_TRUE(fs::exists(CQelProcessor::ProFilePath()));
 }

@@ -343,6 +343,7 @@ TEST_F(PlanFrame, CloseKeepsThePlansTheOperatorMadeAndNamesFilesItCouldNotSave)
             EXPECT_EQ(LastPrompt().contains(QString::fromStdString(path)), blocked && close != 'F') << close;
             EXPECT_EQ(plan->IsDirty(), blocked && close != 'F') << close;
             EXPECT_EQ(app.Bootstrap().SaveFailed(), close == 'Y') << close;
+            EXPECT_EQ(modal().prompts().back().byDefault == ui::DefaultAnswer::No, close == 'N' || close == 'Y');
         }
         signal ? void(std::raise(signal)) : void();
         ASSERT_TRUE(tavrix::test::pumpUntil([&] { return !app.MainFrame()->isVisible(); }));

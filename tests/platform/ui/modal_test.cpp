@@ -181,10 +181,10 @@ TEST(QtModalHost, MessageBoxIsTitledAndSpeaksChinese)
         title = box->windowTitle();
         for (QAbstractButton* button : box->buttons())
             buttons << button->text();
-        box->reject();
+        QTest::keyClick(box, Qt::Key_Return);
     });
     poll.start(10);
-    ui::askYesNo(nullptr, QStringLiteral("您确定吗？"));
+    EXPECT_FALSE(ui::askYesNo(nullptr, QStringLiteral("您确定吗？"), ui::DefaultAnswer::No)); // Return: the default
     ui::setModalHost(scripted);
     EXPECT_EQ(title, QStringLiteral("Tavrix"));
     buttons.sort();

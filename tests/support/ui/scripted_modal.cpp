@@ -101,9 +101,11 @@ void ScriptedModal::inform(QWidget*, const QString& text)
     take(Prompt(Prompt::Inform, text));
 }
 
-bool ScriptedModal::askYesNo(QWidget*, const QString& text)
+bool ScriptedModal::askYesNo(QWidget*, const QString& text, ui::DefaultAnswer byDefault)
 {
-    const auto a = take(Prompt(Prompt::YesNo, text));
+    Prompt p(Prompt::YesNo, text);
+    p.byDefault = byDefault;
+    const auto a = take(p);
     return a && a->yes;
 }
 

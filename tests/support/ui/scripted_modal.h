@@ -20,6 +20,7 @@ struct Prompt {
     bool cancelled = false; // the popup was cancelled while it was open
     ui::FileChoice file;
     ui::ColorRef colour = ui::kNoColor; // the colour offered
+    ui::DefaultAnswer byDefault = ui::DefaultAnswer::Yes;
 };
 
 // The modal host of the UI tests: records every prompt and answers from a
@@ -45,7 +46,7 @@ public:
     void reset();
 
     void inform(QWidget* parent, const QString& text) override;
-    bool askYesNo(QWidget* parent, const QString& text) override;
+    bool askYesNo(QWidget* parent, const QString& text, ui::DefaultAnswer byDefault) override;
     int runDialog(QDialog& dialog) override;
     int popupMenu(QWidget* parent, const ui::MenuSpec& menu, const QPoint& globalPos,
                   const ui::PopupOptions& options) override;
