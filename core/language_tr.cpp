@@ -21,6 +21,56 @@ CLanguageTr& CLanguageTr::get_instance()
     return table;
 }
 
+namespace {
+struct Entries {
+    std::map<QString, QString> plain;
+    std::map<std::pair<QString, QString>, QString> roles;
+};
+
+// The entries of a table's bytes; false, with `why`, when they are not a
+// translation table.
+bool ReadEntries(const std::string& bytes, Entries& entries, std::string& why)
+{
+    namespace pt = boost::property_tree;
+    pt::ptree doc;
+    try {
+        xml::ReadTree(bytes, doc);
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
+    const auto root = doc.get_child_optional(kRoot);
+    if (!root) {
+        why = "the root element is not <";
+        why.append(kRoot).append(">");
+        return false;
+    }
+    for (const auto& [name, node] : *root) {
+        if (name != kEntry) {
+            continue;
+        }
+        const auto chn = node.get_optional<std::string>("<xmlattr>.CHN");
+        const auto eng = node.get_optional<std::string>("<xmlattr>.ENG");
+        if (!chn || !eng) {
+            continue;
+        }
+        const QString chinese = StdToCString(*chn);
+        const QString english = StdToCString(*eng);
+        if (chinese.isEmpty() || english.isEmpty()) {
+            continue;
+        }
+        const QString key = CLanguageTr::MakeKey(chinese, kEnglish);
+        const QString role = QString::fromStdString(node.get<std::string>(kRoleAttribute, ""));
+        if (role.isEmpty()) {
+            entries.plain[key] = english;
+        } else {
+            entries.roles[{key, role}] = english;
+        }
+    }
+    return true;
+}
+} // namespace
+
 bool CLanguageTr::Load(int mode, const std::string& path, std::string* why)
 {
     mode_ = mode;
@@ -41,39 +91,27 @@ bool CLanguageTr::Load(int mode, const std::string& path, std::string* why)
     if (file.status == store::read_status::unreadable) {
         return fail(file.error);
     }
-    namespace pt = boost::property_tree;
-    pt::ptree doc;
-    try {
-        xml::ReadTree(file.bytes, doc);
-    } catch (const std::exception& e) {
-        return fail(e.what());
+    Entries entries;
+    std::string reason;
+    if (!ReadEntries(file.bytes, entries, reason)) {
+        return fail(reason);
     }
-    const auto root = doc.get_child_optional(kRoot);
-    if (!root) {
-        return fail(std::string("the root element is not <") + kRoot + ">");
-    }
-    for (const auto& [name, node] : *root) {
-        if (name != kEntry) {
-            continue;
-        }
-        const auto chn = node.get_optional<std::string>("<xmlattr>.CHN");
-        const auto eng = node.get_optional<std::string>("<xmlattr>.ENG");
-        if (!chn || !eng) {
-            continue;
-        }
-        const QString chinese = StdToCString(*chn);
-        const QString english = StdToCString(*eng);
-        if (chinese.isEmpty() || english.isEmpty()) {
-            continue;
-        }
-        const QString role = QString::fromStdString(node.get<std::string>(kRoleAttribute, ""));
-        if (role.isEmpty()) {
-            table_[MakeKey(chinese, kEnglish)] = english;
-        } else {
-            roles_[{MakeKey(chinese, kEnglish), role}] = english;
-        }
-    }
+    table_ = std::move(entries.plain);
+    roles_ = std::move(entries.roles);
     return true;
+}
+
+int CLanguageTr::AddMissing(const std::string& bytes)
+{
+    Entries entries;
+    std::string why;
+    if (!ReadEntries(bytes, entries, why)) {
+        return 0;
+    }
+    const auto before = table_.size() + roles_.size();
+    table_.merge(entries.plain);
+    roles_.merge(entries.roles);
+    return static_cast<int>(table_.size() + roles_.size() - before);
 }
 
 QString CLanguageTr::Translate(const QString& text, int mode, const QString& role) const

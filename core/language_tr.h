@@ -29,6 +29,10 @@ public:
     // or not a translation table; `why` then says why (empty when missing).
     // The file is only read, never written.
     bool Load(int mode, const std::string& path, std::string* why = nullptr);
+    // Adds the entries of the table in `bytes` that the loaded one lacks,
+    // keeping every entry it has: a table kept from an earlier version
+    // still translates the texts made since. Returns how many were added.
+    int AddMissing(const std::string& bytes);
     QString Translate(const QString& text, int mode, const QString& role = {}) const;
     static QString MakeKey(const QString& text, int mode);
     // Whether the table has an entry for the text in that role (the plain

@@ -431,3 +431,9 @@ bool InstallShippedData(const std::string& sysDir, std::string* error, std::vect
     }
     return true;
 }
+
+std::string ShippedTranslationTable()
+{
+    QFile in(":/frame/LanguageTr.xml");
+    return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
+}

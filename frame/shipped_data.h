@@ -15,3 +15,6 @@ std::vector<std::string> ShippedFiles();
 // written as a plain tile and named in `plain`.
 bool InstallShippedData(const std::string& sysDir, std::string* error = nullptr,
                         std::vector<std::string>* plain = nullptr);
+
+// The translation table the program ships, as its file holds it.
+std::string ShippedTranslationTable();

@@ -12,6 +12,7 @@
 #include "corlane/app_path.h"
 #include "dialogs/about_text.h"
 #include "frame/main_frame.h"
+#include "frame/shipped_data.h"
 #include "model/link_setup.h"
 #include "platform/ui/post_to_ui.h"
 #include "platform/ui/init_ui.h"
@@ -47,6 +48,8 @@ bool CTavrixApp::InitInstance()
     if (bootstrap_.Start() != CTavrixBootstrap::StartResult::Run)
         return false;
     WriteFirstStartAbout(AboutFilePath());
+    // A table kept from an earlier version lacks the texts made since.
+    qel::CLanguageTr::get_instance().AddMissing(ShippedTranslationTable());
     if (qel::CLanguageTr::get_instance().GetMode() == 0)
         ui::useChineseQtTexts();
     else

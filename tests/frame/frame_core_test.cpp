@@ -267,6 +267,24 @@ TEST(ShippedData, InstallsEveryFileKeepsOursAndTheMenusHoldOnlyHandledIds)
     CQelContext::Destroy();
 }
 
+// A table kept from an earlier version keeps its own English and gets the
+// shipped English of the texts it lacks, roles included.
+TEST(ShippedData, AnEarlierTableKeepsItsEntriesAndGainsTheNewTexts)
+{
+    const fs::path path = fs::current_path() / "earlier" / "LanguageTr.xml";
+    fs::create_directories(path.parent_path());
+    WriteText(path, "<LanguageTr><Tr CHN=\"设置\" ENG=\"Set (mine)\"/>"
+                    "<Tr CHN=\"输入\" ENG=\"Input\"/><Tr CHN=\" 至输出\" ENG=\" to output \"/></LanguageTr>");
+    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
+    ASSERT_TRUE(table.Load(1, path.string()));
+    EXPECT_GT(table.AddMissing(ShippedTranslationTable()), 400);
+    EXPECT_EQ(Tr("设置").toStdString(), "Set (mine)");
+    EXPECT_EQ(Tr("设置", "menu").toStdString(), "Processor settings…");
+    EXPECT_EQ(Tr("输入%1至输出%2").arg(1).arg(2).toStdString(), "Input 1 to output 2");
+    EXPECT_EQ(table.AddMissing("<LanguageTr>"), 0);
+    table.Load(0, "");
+}
+
 // Every picture name the program's sources load is written by the
 // installer as a picture, each button's drawn from its icon and no two
 // alike.
