@@ -61,6 +61,7 @@ protected:
         link.processor->GetSigSrc(100)->SetJoined(true);
         CQelContext::SetSelSigSrc(1, 100);
         ASSERT_TRUE(pumpUntil([&] { return link.processor->IsConnected(); }));
+        MarkSourcesRead(*link.processor);
         SavePlan("A");
         SavePlan("B", {1920, 1080, 60}, {{100, Rect{0, 0, 960, 540}}});
         link.SentBefore();
