@@ -22,11 +22,6 @@ CInputWaitDlg::CInputWaitDlg(InputReadWait& wait, QWidget* parent) : CModalDialo
     connect(&timer_, &ui::UiTimer::timeout, this, &CInputWaitDlg::OnTimer);
 }
 
-QString CInputWaitDlg::Text() const
-{
-    return text_->text();
-}
-
 void CInputWaitDlg::OnInitDialog()
 {
     text_->setText(Tr(kWaiting).arg(wait_.SecondsLeft()));

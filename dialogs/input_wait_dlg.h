@@ -14,8 +14,6 @@ class CInputWaitDlg : public CModalDialog {
 public:
     CInputWaitDlg(InputReadWait& wait, QWidget* parent = nullptr);
 
-    QString Text() const;
-
 protected:
     void OnInitDialog() override;
     void OnTimer();

@@ -341,7 +341,12 @@ bool ParseFpgaInputResolutionReply6(uint32_t channelId, const std::string& line)
     const bool joined = width > 0 && height > 0;
     const Resolution size = joined ? Resolution{width, height, 60} : Resolution{0, 0, 60};
 
-    if (const auto existing = processor->GetSigSrc(id); existing && existing->GetType() == kind) {
+    const auto existing = processor->GetSigSrc(id);
+    if (existing && existing->GetType() != kind)
+        // Kept as it is: the device has said all it will of the port, so
+        // the size the source has counts as read.
+        existing->SetReadSession(ReplySession(*processor));
+    if (existing && existing->GetType() == kind) {
         existing->SetBoard(board);
         existing->SetJoined(joined);
         if (joined)

@@ -241,3 +241,26 @@ TEST_F(CycleRunner, DrawsThePlansWindowsInMiniature)
         EXPECT_EQ(pixelAt(shot, 914, 20), ui::rgb(255, 255, 255));
     });
 }
+
+TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
+{
+    ListCycle("tour", {{"B", 1}, {"A", 1}});
+    link.processor->GetSigSrc(100)->SetReadSession(0); // as after a reconnect
+    std::vector<QString> titles;
+    Run(0, [&](CRunCyclePlanDlg& run) {
+        const auto watch = [&] {
+            if (!run.TitleText().isEmpty() && (titles.empty() || titles.back() != run.TitleText()))
+                titles.push_back(run.TitleText());
+        };
+        // The echo of the size query reports nothing.
+        ASSERT_TRUE(pumpUntil([&] { return watch(), Count(kClear) >= 1; }, 20000));
+        link.simulator.Respond("SW RISR", [](const std::string&, int) {
+            return std::optional<std::vector<ProcessorSimulator::Answer>>{
+                {{"SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080\r\n"}}};
+        });
+        ASSERT_TRUE(pumpUntil([&] { return watch(), Count(kPlanB.back()) >= 1; }, 20000));
+    });
+    EXPECT_EQ(Count(kPlanB.front()), 1u);
+    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号的分辨率...)", "B (输入信号的分辨率未读取，已跳过)",
+                                            "A (1 sec)", "B (正在读取输入信号的分辨率...)", "B (1 sec)"}));
+}

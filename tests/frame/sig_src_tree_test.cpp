@@ -406,8 +406,7 @@ TEST_F(SigSrcTree, ChildSwitchRenameClockAndColourActOnTheirNodes)
 
     // "切换" on DVI selects the child and routes the input to it.
     ChooseFromMenu(Input(101)->child(0), sigsrcmenu::kSwitchChild);
-    // Not yet reported on this link: no size shown.
-    EXPECT_EQ(Input(101)->text(0), "IN101(DVI)(未读取)");
+    EXPECT_EQ(Input(101)->text(0), "IN101(DVI)(未读取)"); // not reported on this link
     EXPECT_EQ(processor->GetSigSrc(101)->GetCurChildId(), 1u);
     EXPECT_TRUE(simulator.WaitForLine("I_F SIPII 1 1 2\r\n", 20s));
     const auto lines = simulator.Texts();

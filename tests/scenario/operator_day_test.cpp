@@ -232,7 +232,7 @@ TEST_F(OperatorDay, StartConnectPlanApplyCloseAndFindItAllAgain)
         screenshot(frame);
 
         // 2. Connect: the tree shows the processor connected with its four
-        // sources, each with its size once the status poll has read it.
+        // sources, and the status poll runs.
         CUiSigSrcSubWnd& page = *frame.CtrlBar()->SigSrcPage();
         ASSERT_TRUE(frame.OnCommand(cmd::kConnectTcp));
         ASSERT_TRUE(pumpUntil([&] { return Processor() && Processor()->IsConnected(); }, 20000));
