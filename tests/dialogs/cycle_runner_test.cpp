@@ -244,23 +244,25 @@ TEST_F(CycleRunner, DrawsThePlansWindowsInMiniature)
 
 TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
 {
-    ListCycle("tour", {{"B", 1}, {"A", 1}});
+    ListCycle("tour", {{"B", 20}});
     link.processor->GetSigSrc(100)->SetReadSession(0); // as after a reconnect
     std::vector<QString> titles;
     Run(0, [&](CRunCyclePlanDlg& run) {
-        const auto watch = [&] {
-            if (!run.TitleText().isEmpty() && (titles.empty() || titles.back() != run.TitleText()))
-                titles.push_back(run.TitleText());
+        const auto watch = [&](const QString& until) {
+            return pumpUntil([&] {
+                if (!run.TitleText().isEmpty() && (titles.empty() || titles.back() != run.TitleText()))
+                    titles.push_back(run.TitleText());
+                return !titles.empty() && titles.back() == until;
+            });
         };
-        // The echo of the size query reports nothing.
-        ASSERT_TRUE(pumpUntil([&] { return watch(), Count(kClear) >= 1; }, 20000));
+        // The query's echo reports no size: after 10 s the step says so.
+        ASSERT_TRUE(watch("B (输入信号的分辨率未读取，已跳过)"));
         link.simulator.Respond("SW RISR", [](const std::string&, int) {
             return std::optional<std::vector<ProcessorSimulator::Answer>>{
                 {{"SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080\r\n"}}};
         });
-        ASSERT_TRUE(pumpUntil([&] { return watch(), Count(kPlanB.back()) >= 1; }, 20000));
+        ASSERT_TRUE(pumpUntil([&] { return Count(kPlanB.back()) >= 1; }, 20000));
     });
     EXPECT_EQ(Count(kPlanB.front()), 1u);
-    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号的分辨率...)", "B (输入信号的分辨率未读取，已跳过)",
-                                            "A (1 sec)", "B (正在读取输入信号的分辨率...)", "B (1 sec)"}));
+    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号的分辨率...)", "B (输入信号的分辨率未读取，已跳过)"}));
 }

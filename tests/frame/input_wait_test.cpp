@@ -1,6 +1,5 @@
-// An apply and a store right after a connect, in the running frame against
-// the simulator, time scaled down: they wait for the inputs' sizes and send
-// what a later one sends, or, when the sizes never come, nothing.
+// An apply and a store right after a connect, at the simulator: they wait
+// for the inputs' sizes and send what a later one sends, or nothing.
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -47,9 +46,8 @@ TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
     CMultiScreenView& view = *frame->ActiveWallView();
     view.SetPlan(plan);
 
-    // What an apply (or a store) sends `ms` after a connect of its own, the
-    // polls left out; without them every size is read only when the wait
-    // asks, so each shows the wait, whose first words are kept.
+    // What an apply (or a store) sends `ms` after a connect of its own; with
+    // the status poll off only the wait reads sizes, so each shows it.
     QString shown;
     const auto sentAfter = [&](int ms, bool store, const char* told) {
         processor->settings().SetStatusPoll(false);
