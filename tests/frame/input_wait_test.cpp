@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "context/context.h"
+#include "dialogs/input_wait_dlg.h"
 #include "dialogs/password_check.h"
 #include "dialogs/preset_slot_dlg.h"
 #include "frame/command_ids.h"
@@ -14,7 +15,6 @@
 #include "model/processor_manager.h"
 #include "model/processor_settings.h"
 #include "plan/input_wait.h"
-#include "plan/plan.h"
 #include "replies/reply_receiver.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -65,7 +65,7 @@ TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
                 [](C4H1ShortcutKeysDlg& dialog) { dialog.m_nSlot = 3, dialog.accept(); });
         modal().answerDialog([&](QDialog& dialog) {
             shown = dialog.findChild<QLabel*>()->text();
-            return dialog.exec();
+            return dynamic_cast<CInputWaitDlg*>(&dialog) ? dialog.exec() : int(QDialog::Rejected);
         });
         if (told)
             modal().expectInform();
