@@ -1,5 +1,6 @@
 #include "dialogs/modal_view_dialogs.h"
 
+#include "dialogs/input_wait_dlg.h"
 #include "dialogs/name_dlg.h"
 #include "dialogs/osd_config_dlg.h"
 #include "dialogs/password_dlg.h"
@@ -82,6 +83,12 @@ bool ModalViewDialogs::EditLogoOsd(QWidget* parent, LogoOsdValues& values,
         return false;
     values = ValuesOf(dialog);
     return true;
+}
+
+bool ModalViewDialogs::WaitForInputs(QWidget* parent, InputReadWait& wait)
+{
+    CInputWaitDlg dialog(wait, parent);
+    return dialog.DoModal() == QDialog::Accepted;
 }
 
 ModalViewDialogs& ProgramViewDialogs()

@@ -1,8 +1,9 @@
 #pragma once
 // The views' dialogs of the running program: the password, slot, name,
-// window position and OSD settings dialogs. What only the main frame can
-// do (save as, the standard-output plan, guide lines) is cancelled here:
-// the frame installs its own dialogs over these and answers those itself.
+// window position and OSD settings dialogs, and the wait for inputs. What
+// only the main frame can do (save as, the standard-output plan, guide
+// lines) is cancelled here: the frame installs its own dialogs over these
+// and answers those itself.
 #include "dialogs/dialog_support.h"
 #include "views/view_dialogs.h"
 
@@ -17,6 +18,7 @@ public:
                             const std::function<void(const WindowRectValues&)>& preview) override;
     bool EditLogoOsd(QWidget* parent, LogoOsdValues& values,
                      const std::function<void(const LogoOsdValues&)>& preview) override;
+    bool WaitForInputs(QWidget* parent, InputReadWait& wait) override;
 
     bool SavePlanAs(QWidget*, const std::shared_ptr<CQelPlan>&, std::string&) override { return false; }
     bool NewPlanFromView(const std::shared_ptr<CQelPlan>&) override { return false; }

@@ -5,9 +5,11 @@
 #include <QPainter>
 
 #include "context/context.h"
+#include "core/program_log.h"
 #include "dialogs/dialog_support.h"
 #include "model/processor.h"
 #include "plan/cycle_plan.h"
+#include "plan/input_wait.h"
 #include "plan/plan.h"
 #include "plan/plan_manager.h"
 #include "platform/ui/gdi_paint.h"
@@ -27,6 +29,8 @@ constexpr ui::ColorRef kStrip = ui::rgb(100, 100, 100);
 constexpr ui::ColorRef kLabel = ui::rgb(255, 255, 255);
 constexpr int kLabelIndent = 4;
 constexpr unsigned kLineFormat = ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX;
+constexpr char kStepWaiting[] = "正在读取输入信号的分辨率...";
+constexpr char kStepSkipped[] = "输入信号的分辨率未读取，已跳过";
 
 ui::ColorRef BodyColour(MiniatureWindow::Body body)
 {
@@ -58,11 +62,13 @@ CRunCyclePlanDlg::CRunCyclePlanDlg(std::shared_ptr<CQelCyclePlan> cycle, QWidget
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_OpaquePaintEvent); // the picture covers it all
     connect(&timer_, &ui::UiTimer::timeout, this, &CRunCyclePlanDlg::OnTimer);
+    connect(&waitTimer_, &ui::UiTimer::timeout, this, &CRunCyclePlanDlg::OnWaitTimer);
 }
 
 CRunCyclePlanDlg::~CRunCyclePlanDlg()
 {
     timer_.stop();
+    waitTimer_.stop();
     joinChanged_.disconnect();
 }
 
@@ -83,7 +89,7 @@ void CRunCyclePlanDlg::OnInitDialog()
 
 void CRunCyclePlanDlg::OnTimer()
 {
-    if (tour_.Tick())
+    if (!wait_ && tour_.Tick())
         NextCell();
     update(ui::toQRect(layout_.title));
 }
@@ -91,6 +97,9 @@ void CRunCyclePlanDlg::OnTimer()
 void CRunCyclePlanDlg::NextCell()
 {
     plan_.reset();
+    wait_.reset();
+    waitTimer_.stop();
+    skipped_ = false;
     const CycleTour::Step step = tour_.Next();
     if (!step.planName.empty() && !CQelContext::GetPlanMan()->LoadPlanFile(step.planName, plan_))
         plan_.reset();
@@ -100,10 +109,40 @@ void CRunCyclePlanDlg::NextCell()
         tour_.Skip();
         return;
     }
+    plan_->PlaceWindows();
+    const auto processor = SelectedProcessor();
+    if (processor && !UnreadInputs(*plan_, *processor).empty()) {
+        wait_ = std::make_unique<InputReadWait>(plan_, processor);
+        waitTimer_.start(InputReadWait::kCheckMs);
+        return;
+    }
+    ApplyPlan();
+}
+
+void CRunCyclePlanDlg::ApplyPlan()
+{
     // Held: applying may run a nested loop that steps again.
     const std::shared_ptr<CQelPlan> plan = plan_;
-    plan->PlaceWindows();
-    plan->Apply(0, nullptr);
+    if (plan)
+        plan->Apply(0, nullptr);
+}
+
+void CRunCyclePlanDlg::OnWaitTimer()
+{
+    const auto state = wait_ ? wait_->Check() : InputReadWait::State::TimedOut;
+    if (state == InputReadWait::State::Waiting)
+        return;
+    wait_.reset();
+    waitTimer_.stop();
+    if (state == InputReadWait::State::Ready) {
+        ApplyPlan();
+    } else if (plan_) {
+        skipped_ = true;
+        CQelContext::GetLog()->warn("Cycle plan %s: plan %s not applied, its inputs were not read within %d s",
+                                    cycle_->GetName().c_str(), plan_->GetName().c_str(),
+                                    int(InputReadWait::kLimitMs / 1000));
+    }
+    update(ui::toQRect(layout_.title));
 }
 
 void CRunCyclePlanDlg::Layout()
@@ -115,12 +154,16 @@ QString CRunCyclePlanDlg::TitleText() const
 {
     if (!plan_)
         return QString();
+    if (wait_ || skipped_)
+        return QStringLiteral("%1 (%2)").arg(QString::fromStdString(plan_->GetName()),
+                                             Tr(wait_ ? kStepWaiting : kStepSkipped));
     return QString::fromStdString(RunTitleText(plan_->GetName(), tour_.Remaining()));
 }
 
 void CRunCyclePlanDlg::done(int result)
 {
     timer_.stop();
+    waitTimer_.stop();
     CModalDialog::done(result);
 }
 

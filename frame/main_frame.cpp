@@ -126,6 +126,7 @@ public:
     }
     bool NewPlanFromView(const std::shared_ptr<CQelPlan>& plan) override { return frame_.NewPlanFromView(plan); }
     void ClearGuideLines() override { frame_.SetReferenceLineStyle(0); }
+    bool WaitForInputs(QWidget* parent, InputReadWait& wait) override { return base().WaitForInputs(parent, wait); }
 
 private:
     IViewDialogs& base() { return previous_ ? *previous_ : cancelling_; }

@@ -6,10 +6,12 @@
 #include "dialogs/dialog_support.h"
 #include "model/model_table.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/processor_records.h"
 #include "model/processor_requests.h"
 #include "model/processor_settings.h"
 #include "model/sig_src.h"
+#include "plan/input_wait.h"
 
 using qz::vok::fstr_format;
 
@@ -21,6 +23,7 @@ constexpr int kObmHidesInputParameters = 1;
 constexpr uint32_t kSideOutputs[] = {1400, 1401};
 constexpr uint32_t kSideOutputGapMs = 500;
 constexpr char kReadSlotsAll[] = "GP READ_SLOT_MESSAGE 0xFF\r\n";
+constexpr char kSizeUnread[] = "未读取";
 // The kind is read from the processor file at start and written back at
 // exit, so it is set with the program closed.
 constexpr char kUnknownModel[] =
@@ -93,7 +96,10 @@ std::optional<QString> InputNodeText(const CQelProcessor& processor, uint32_t so
         return std::nullopt;
     const Resolution size = source->GetResolution();
     const QString name = QString::fromStdString(source->GetName());
-    const QString pixels = QStringLiteral("(%1x%2)").arg(size.width).arg(size.height);
+    // On a link that is up, a size not yet reported is only a placeholder.
+    const QString pixels = processor.link().Session() != 0 && SizeUnread(processor, *source)
+                               ? QStringLiteral("(%1)").arg(Tr(kSizeUnread))
+                               : QStringLiteral("(%1x%2)").arg(size.width).arg(size.height);
     if (const auto child = source->GetChild(source->GetCurChildId()))
         return QStringLiteral("%1(%2)").arg(name, QString::fromStdString(child->GetName())) + pixels;
     return name + pixels;

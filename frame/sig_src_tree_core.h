@@ -33,8 +33,9 @@ std::optional<LinkStatus> StatusOfLinkState(uint8_t state);
 // "model(status)"; connected over a serial line, the device follows the
 // status inside the parentheses.
 QString ProcessorNodeText(const CQelProcessor& processor, LinkStatus status);
-// "name(WxH)", or "name(child)(WxH)" with a current child; nothing when the
-// processor has no such source.
+// "name(WxH)", or "name(child)(WxH)" with a current child; on a link that
+// is up, "(未读取)" in place of a size the device has not yet reported
+// there. Nothing when the processor has no such source.
 std::optional<QString> InputNodeText(const CQelProcessor& processor, uint32_t sourceId);
 
 namespace sigsrcmenu {

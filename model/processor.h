@@ -112,6 +112,7 @@ public:
     ProcessorLink& link() { return *link_; }
     const ProcessorLink& link() const { return *link_; }
     ProcessorRequests& requests() { return *requests_; }
+    const ProcessorRequests& requests() const { return *requests_; }
     ProcessorJobs& jobs() { return *jobs_; }
     const ProcessorJobs& jobs() const { return *jobs_; }
     CInputOSD& GetInputOsd() { return *inputOsd_; }

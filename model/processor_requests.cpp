@@ -40,6 +40,9 @@ constexpr uint32_t kStorePollGapMs = 100;
 constexpr int kStoreReportSteps = 200;
 constexpr uint32_t kSotGapMs = 500;
 constexpr uint32_t kLowestOutputSearchStart = 100000;
+// A multi-view board's 24 tiles, then one composite per six.
+constexpr uint32_t kMultiViewTiles = 24;
+constexpr uint32_t kMultiViewComposites = 4;
 
 // The status poll walks the sources of every processor with one position.
 std::atomic<uint32_t> g_statusPosition{0};
@@ -437,8 +440,7 @@ int ProcessorRequests::QueryStatus()
 {
     if (!owner_.settings().IsStatusPollEnabled())
         return 0;
-    const ModelFamily family = ModelRowOf(owner_.GetKind()).family;
-    if (family == ModelFamily::kOneScaler)
+    if (ModelRowOf(owner_.GetKind()).family == ModelFamily::kOneScaler)
         link_.QueueCommand("SW GET_OUTPUT_TIMING\r\n");
     const auto sources = owner_.GetSigSrcs();
     if (sources.empty())
@@ -448,12 +450,17 @@ int ProcessorRequests::QueryStatus()
     if (position >= sources.size())
         position = 0;
     g_statusPosition.store(position + 1);
-    const CQelSigSrc& source = *sources[position];
+    QueryInputSize(*sources[position]);
+    return 0;
+}
+
+void ProcessorRequests::QueryInputSize(const CQelSigSrc& source)
+{
     const uint32_t id = source.GetId();
     const int board = static_cast<int>(BoardOf(id));
     const int port = static_cast<int>(PortOf(id));
 
-    switch (family) {
+    switch (ModelRowOf(owner_.GetKind()).family) {
     case ModelFamily::kOneScaler: link_.QueueCommand(fstr_format("SW RISR %d\r\n", static_cast<int>(id))); break;
     case ModelFamily::kSourceScalers:
     case ModelFamily::kLed:
@@ -471,7 +478,7 @@ int ProcessorRequests::QueryStatus()
         }
         break;
     case ModelFamily::kGrid16x16:
-        if (port < 24)
+        if (PortOf(id) < kMultiViewTiles)
             link_.QueueCommand(fstr_format("GP RISR %d %d\r\n", board, port));
         break;
     case ModelFamily::kGrid32x32:
@@ -481,7 +488,34 @@ int ProcessorRequests::QueryStatus()
         break;
     default: break;
     }
-    return 0;
+}
+
+std::vector<uint32_t> ProcessorRequests::SizeSources(const CQelSigSrc& source) const
+{
+    const uint32_t id = source.GetId();
+    switch (ModelRowOf(owner_.GetKind()).family) {
+    case ModelFamily::kSourceScalers:
+    case ModelFamily::kLed:
+        // Its boards report the picture of their first port alone.
+        if (PortOf(id) == 0)
+            return {id};
+        return {};
+    case ModelFamily::kGrid16x16: {
+        const uint32_t port = PortOf(id);
+        if (port < kMultiViewTiles)
+            return {id};
+        if (source.GetType() != kSrcMultiView || port >= kMultiViewTiles + kMultiViewComposites)
+            return {};
+        // A composite is summed from the top row and left column of its six tiles.
+        const uint32_t first = BoardOf(id) * 100 + (port - kMultiViewTiles) * 6;
+        return {first, first + 1, first + 2, first + 3};
+    }
+    case ModelFamily::kOneScaler:
+    case ModelFamily::kGrid32x32:
+    case ModelFamily::kSixteenPart:
+    case ModelFamily::kEightPart: return {id};
+    default: return {};
+    }
 }
 
 void ProcessorRequests::RequestSlotDiscovery()

@@ -6,6 +6,7 @@
 
 #include "model/processor.h"
 
+class CQelSigSrc;
 class IProgress;
 class ProcessorJobs;
 class ProcessorLink;
@@ -48,6 +49,13 @@ public:
     bool SetPictureControl(uint32_t inputId, int control, int value);
     int SetTimeOsd(const tagOSD_DATA_EX2_S& item);
     int QueryStatus();
+    // What the status poll asks of one source: its size (with, where the
+    // model reads them together, its picture values).
+    void QueryInputSize(const CQelSigSrc& source);
+    // The sources whose size queries give this source's size: itself; for a
+    // multi-view composite the tiles it is summed from; none when no reply
+    // of the model reports it (its size is the one it was made with).
+    std::vector<uint32_t> SizeSources(const CQelSigSrc& source) const;
     void RequestSlotDiscovery();
     int QueueCommandList(const std::vector<std::string>& lines);
     // Sends the lines confirmed, `group` at a time; the receiver (may be

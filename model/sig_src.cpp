@@ -35,6 +35,16 @@ bool CQelChildSigSrc::SetResolution(const Resolution& resolution)
     return true;
 }
 
+uint64_t CQelChildSigSrc::GetReadSession() const
+{
+    return ReadLocked(lock_, readSession_);
+}
+
+void CQelChildSigSrc::SetReadSession(uint64_t session)
+{
+    WriteLocked(lock_, readSession_, session);
+}
+
 CQelChildSigSrc::Values CQelChildSigSrc::GetValues() const
 {
     return Values{id_, type_, name_, GetResolution(), routingId_};
@@ -234,6 +244,22 @@ void CQelSigSrc::SetResolution(int32_t width, int32_t height, int32_t rate)
     resolution_ = resolution;
 }
 
+uint64_t CQelSigSrc::GetReadSession() const
+{
+    return ReadLocked(lock_, readSession_);
+}
+
+void CQelSigSrc::SetReadSession(uint64_t session)
+{
+    PendingEvents events;
+    RecordGuard guard(lock_);
+    if (readSession_ == session)
+        return;
+    readSession_ = session;
+    if (lock_)
+        events.Add<CSigSrcUpdateEvent>(static_cast<int32_t>(OwnerIdLocked()), static_cast<int32_t>(id_));
+}
+
 bool CQelSigSrc::AddChild(uint32_t id, int32_t type, const std::string& name, const Resolution& resolution,
                           uint32_t routingId)
 {
@@ -286,6 +312,7 @@ bool CQelSigSrc::SelectChildLocked(uint32_t childId, PendingEvents& events)
     if (it == children_.end())
         return false;
     resolution_ = (*it)->resolution_;
+    readSession_ = (*it)->readSession_;
     curChildId_ = childId;
     if (lock_)
         events.Add<CSigSrcChildChangedEvent>(static_cast<int32_t>(OwnerIdLocked()), static_cast<int32_t>(id_),
@@ -311,12 +338,16 @@ void CQelSigSrc::ResetDefaults()
     PendingEvents events;
     RecordGuard guard(lock_);
     resolution_ = kDefaultSourceResolution;
+    // A reset device reports its sizes anew.
+    for (auto& child : children_)
+        child->readSession_ = 0;
     if (type_ == kTypeVideo4) {
         resolution_ = kVideo4Resolution;
         SelectChildLocked(kVideo4DefaultChild, events);
     } else if (type_ == kTypeVgaDvi) {
         SelectChildLocked(kVgaDviDefaultChild, events);
     }
+    readSession_ = 0;
     edid_ = 0;
     adjust_ = DefaultAdjust(type_);
 }

@@ -39,6 +39,10 @@ public:
     // A four-way input reports each of its pictures on its own. False, and
     // nothing changes, when it is not positive (IsPositive).
     bool SetResolution(const Resolution& resolution);
+    // The link session in which the device last reported the picture's
+    // size; 0 while the size is only the one it was made with.
+    uint64_t GetReadSession() const;
+    void SetReadSession(uint64_t session);
     std::shared_ptr<CQelSigSrc> GetParent() const { return parent_.lock(); }
     Values GetValues() const;
 
@@ -51,6 +55,7 @@ private:
     const std::string name_;
     const uint32_t routingId_;
     Resolution resolution_;
+    uint64_t readSession_ = 0;
     std::weak_ptr<CQelSigSrc> parent_;
     std::shared_ptr<ProcessorLock> lock_;
 };
@@ -117,6 +122,15 @@ public:
     // A valid resolution (all three at least 1) joins the source and, when
     // it differs, is stored and announced; an invalid one only unjoins it.
     void SetResolution(int32_t width, int32_t height, int32_t rate);
+    // The link session (ProcessorLink::Session) in which a reply of the
+    // device last gave the size; 0 while the size is only the one the
+    // source was made with (a discovery's placeholder, the processor
+    // file's). Set by the resolution replies; a changed value is announced
+    // as an update, since the tree shows whether the size was read.
+    uint64_t GetReadSession() const;
+    void SetReadSession(uint64_t session);
+    // Whether the size was read in `session`, a link session that is up.
+    bool IsReadIn(uint64_t session) const { return session != 0 && GetReadSession() == session; }
 
     // False when a child with the id exists.
     bool AddChild(uint32_t id, int32_t type, const std::string& name, const Resolution& resolution, uint32_t routingId);
@@ -125,8 +139,8 @@ public:
     std::shared_ptr<CQelChildSigSrc> GetChild(uint32_t id) const;
     std::vector<std::shared_ptr<CQelChildSigSrc>> GetChildren() const;
     uint32_t GetCurChildId() const;
-    // Takes the child's resolution and announces the change; false when no
-    // child has the id.
+    // Takes the child's resolution, and with it whether that was read, and
+    // announces the change; false when no child has the id.
     bool SelectChild(uint32_t childId);
 
     void ResetAdjust();
@@ -152,6 +166,7 @@ private:
     uint32_t edid_ = 0;
     Point startPoint_;
     Resolution resolution_{1920, 1080, 60};
+    uint64_t readSession_ = 0;
     uint32_t mutualGroupId_ = kNoId;
     uint32_t curChildId_ = kNoId;
     std::vector<std::shared_ptr<CQelChildSigSrc>> children_;

@@ -5,12 +5,18 @@
 #include "core/program_log.h"
 #include "core/text_helpers.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/processor_manager.h"
 
 std::shared_ptr<CQelProcessor> FindReplyProcessor(uint32_t channelId)
 {
     const auto manager = CQelContext::GetProMan();
     return manager ? manager->FindByChannel(channelId) : nullptr;
+}
+
+uint64_t ReplySession(const CQelProcessor& processor)
+{
+    return processor.link().Session();
 }
 
 void LogReplyEvent(const std::string& text)

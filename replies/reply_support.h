@@ -12,6 +12,10 @@ class CQelProcessor;
 // manager or no processor has that channel.
 std::shared_ptr<CQelProcessor> FindReplyProcessor(uint32_t channelId);
 
+// The processor's link session, in which a size its reply gives is read
+// (CQelSigSrc::SetReadSession).
+uint64_t ReplySession(const CQelProcessor& processor);
+
 void LogReplyEvent(const std::string& text);
 void LogReplyError(const std::string& text);
 // Logs a damaged reply, `what` saying why, and gives false: the reply

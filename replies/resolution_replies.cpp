@@ -70,8 +70,10 @@ bool ParseSwInputResolutionReply(uint32_t channelId, const std::string& line)
     (void)unused1;
     (void)unused2;
     if (const auto processor = FindReplyProcessor(channelId))
-        if (const auto source = processor->GetSigSrc(static_cast<uint32_t>(id)))
+        if (const auto source = processor->GetSigSrc(static_cast<uint32_t>(id))) {
             source->SetResolution(width, height, 60);
+            source->SetReadSession(ReplySession(*processor));
+        }
     return true;
 }
 
@@ -84,16 +86,20 @@ bool ParseBoardInputResolutionReply(uint32_t channelId, const std::string& line)
     const auto source = SourceById(*processor, int64_t{slot} * 100);
     if (!source)
         return true;
+    const uint64_t session = ReplySession(*processor);
     if (source->GetType() == kSrcVideo4) {
         // A four-way input reports each picture; the source shows only the
         // one selected.
-        if (const auto child = source->GetChild(static_cast<uint32_t>(childId)))
+        if (const auto child = source->GetChild(static_cast<uint32_t>(childId))) {
             child->SetResolution(Resolution{width, height, 60});
+            child->SetReadSession(session);
+        }
         if (static_cast<uint32_t>(childId) != source->GetCurChildId())
             return true;
     }
     source->SetStartPoint(Point{x, y});
     source->SetResolution(width, height, 60);
+    source->SetReadSession(session);
     return true;
 }
 
@@ -143,25 +149,34 @@ bool ParseGpInputResolutionReply(uint32_t channelId, const std::string& line)
     const auto source = SourceById(*processor, base + port);
     if (!source)
         return true;
+    const uint64_t session = ReplySession(*processor);
     source->SetStartPoint(Point{x, y});
     source->SetResolution(width, height, 60);
-    if (source->GetType() != kSrcMultiView || width <= 0 || height <= 0)
+    source->SetReadSession(session);
+    if (source->GetType() != kSrcMultiView || port >= kFirstComposite)
         return true;
 
     // The composite of a group of six tiles spans its top row and its left
     // column.
     const int64_t first = base + port / 6 * 6;
+    const auto composite = SourceById(*processor, base + kFirstComposite + port / 6);
+    if (!composite)
+        return true;
+    bool tilesRead = true;
     const auto size = [&](int64_t id) {
         const auto tile = SourceById(*processor, id);
+        tilesRead = tilesRead && (!tile || tile->IsReadIn(session));
         return tile ? tile->GetResolution() : Resolution{0, 0, 60};
     };
     const int64_t sumWidth = int64_t{size(first).width} + size(first + 1).width + size(first + 2).width;
     const int64_t sumHeight = int64_t{size(first).height} + size(first + 3).height;
-    const auto composite = SourceById(*processor, base + kFirstComposite + port / 6);
-    if (!composite || !FitsInt32(sumWidth) || !FitsInt32(sumHeight))
-        return true;
-    composite->SetStartPoint(Point{0, 0});
-    composite->SetResolution(static_cast<int32_t>(sumWidth), static_cast<int32_t>(sumHeight), 60);
+    if (width > 0 && height > 0 && FitsInt32(sumWidth) && FitsInt32(sumHeight)) {
+        composite->SetStartPoint(Point{0, 0});
+        composite->SetResolution(static_cast<int32_t>(sumWidth), static_cast<int32_t>(sumHeight), 60);
+    }
+    // Its size is read once every tile it is summed from was.
+    if (tilesRead)
+        composite->SetReadSession(session);
     return true;
 }
 
@@ -216,7 +231,12 @@ bool ParseFpgaInputResolutionReply(uint32_t channelId, const std::string& line)
         kind = 100;
         rate = rateValue;
         break;
-    default: return true;
+    default:
+        // A port the program cannot show: the device has said all it will
+        // of it, so the size it was made with counts as read.
+        if (const auto source = SourceById(*processor, int64_t{slot} * 100 + port))
+            source->SetReadSession(ReplySession(*processor));
+        return true;
     }
 
     // (a, b) is where the picture starts and (c, d) where it ends.
@@ -273,6 +293,7 @@ bool ParseFpgaInputResolutionReply(uint32_t channelId, const std::string& line)
     }
     source->SetStartPoint(Point{a, b});
     source->SetJoined(width > 0 && height > 0);
+    source->SetReadSession(ReplySession(*processor));
     return true;
 }
 
@@ -328,11 +349,17 @@ bool ParseFpgaInputResolutionReply6(uint32_t channelId, const std::string& line)
     const bool joined = width > 0 && height > 0;
     const Resolution size = joined ? Resolution{width, height, 60} : Resolution{0, 0, 60};
 
-    if (const auto existing = processor->GetSigSrc(id); existing && existing->GetType() == kind) {
+    const auto existing = processor->GetSigSrc(id);
+    if (existing && existing->GetType() != kind)
+        // Kept as it is: the device has said all it will of the port, so
+        // the size the source has counts as read.
+        existing->SetReadSession(ReplySession(*processor));
+    if (existing && existing->GetType() == kind) {
         existing->SetBoard(board);
         existing->SetJoined(joined);
         if (joined)
             existing->SetResolution(size.width, size.height, existing->GetResolution().rate);
+        existing->SetReadSession(ReplySession(*processor));
         processor->records().NotifySigSrcUpdate(id);
         LogReplyError(fstr_format("read_input_source_resolution : sigsrc %u existed", id));
         return true;
@@ -349,6 +376,7 @@ bool ParseFpgaInputResolutionReply6(uint32_t channelId, const std::string& line)
         values.adjust = CQelSigSrc::DefaultAdjust(kind);
         auto source = std::make_shared<CQelSigSrc>(values);
         source->SetBoard(board);
+        source->SetReadSession(ReplySession(*processor));
         if (processor->AddSigSrc(source, true, false)) {
             processor->records().NotifySigSrcUpdate(id);
             LogReplyError(fstr_format("read_input_source_resolution : sigsrc %u created", id));

@@ -141,7 +141,11 @@ void CSwitchView::OnSend()
         ui::inform(this, Tr(viewtext::kNotConnected));
         return;
     }
-    if (!m_pSwitchPlan->Apply(0, nullptr))
+    // Held: the wait runs a nested loop.
+    const std::shared_ptr<CQelPlan> plan = m_pSwitchPlan;
+    if (!AwaitPlanInputs(this, plan, processor))
+        return;
+    if (!plan->Apply(0, nullptr))
         ui::inform(this, Tr("发送失败!请重试!"));
 }
 

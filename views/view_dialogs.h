@@ -15,6 +15,7 @@
 
 class CQelPlan;
 class CQelProcessor;
+class InputReadWait; // plan/input_wait.h
 class QWidget;
 struct LogoOsdValues; // views/logo_osd_values.h
 
@@ -23,6 +24,7 @@ namespace viewtext {
 inline constexpr char kNotConnected[] = "处理器未连接，请连接处理器！";
 inline constexpr char kPlanSaveFailed[] = "方案保存失败，请重试!";
 inline constexpr char kNothingPlaced[] = "方案的窗口不在屏幕墙的任何输出上，请先设置屏幕墙！";
+inline constexpr char kInputsUnread[] = "处理器输入信号的分辨率尚未读取，未发送任何命令，请稍后重试！";
 } // namespace viewtext
 
 // A window's wall rectangle and source crop as the window position dialog
@@ -84,6 +86,10 @@ public:
     virtual bool NewPlanFromView(const std::shared_ptr<CQelPlan>& plan) = 0;
     // The main frame's guide lines off (reference-line style 0).
     virtual void ClearGuideLines() = 0;
+    // Shows the wait for a plan's inputs while it runs (InputReadWait's
+    // waiter); true once they are read, false when the time ran out or the
+    // operator gave up.
+    virtual bool WaitForInputs(QWidget* parent, InputReadWait& wait) = 0;
 };
 
 // Answers every question with cancel and does nothing: the dialogs in use
@@ -112,6 +118,7 @@ public:
     }
     bool NewPlanFromView(const std::shared_ptr<CQelPlan>&) override { return false; }
     void ClearGuideLines() override {}
+    bool WaitForInputs(QWidget*, InputReadWait&) override { return false; }
 };
 
 // The dialogs in use: the cancelling default unless others were installed.
@@ -119,3 +126,9 @@ IViewDialogs& viewDialogs();
 // Installs `dialogs` (null restores the default); returns the previous
 // ones, null when the default was in use.
 IViewDialogs* setViewDialogs(IViewDialogs* dialogs);
+
+// Before a plan's layout goes to the processor: true at once when every
+// input it uses was read on the link that is up, else after the views'
+// wait for them; false, told to the operator, when they were not read.
+bool AwaitPlanInputs(QWidget* parent, const std::shared_ptr<CQelPlan>& plan,
+                     const std::shared_ptr<CQelProcessor>& processor);

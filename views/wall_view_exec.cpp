@@ -47,6 +47,9 @@ void WallViewCore::ExecutePlan(ExecMode mode, int withProgress)
         Tell(DialogParent(), QString::fromUtf8(viewtext::kNothingPlaced));
         return;
     }
+    // The logo windows alone show no input.
+    if (mode == kExecLayout && !AwaitPlanInputs(DialogParent(), plan, processor))
+        return;
     IProgress* progress = ProgressReceiver();
     if (progress)
         progress->SetProgress(ProgressNotice::kKindExecute);
@@ -108,6 +111,8 @@ void WallViewCore::SavePlanToProcessor()
         Tell(DialogParent(), QString::fromUtf8(viewtext::kNotConnected));
         return;
     }
+    if (!AwaitPlanInputs(DialogParent(), plan, processor))
+        return;
     IProgress* progress = ProgressReceiver();
     if (progress)
         progress->SetProgress(ProgressNotice::kKindStore);

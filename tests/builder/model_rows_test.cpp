@@ -18,6 +18,7 @@
 #include "model/processor_settings.h"
 #include "model/sig_out.h"
 #include "model/sig_src.h"
+#include "plan/input_wait.h"
 #include "replies/reply_dispatcher.h"
 #include "tests/builder/apply_test_support.h"
 
@@ -38,19 +39,26 @@ struct ModelCase {
     const char* sdiBoard;  // board 2's kind and source 200's name after an SDI board in slot 2
     const char* firstLine; // the first line a one-window plan queues
     bool slot10;           // an SDI board in slot 10 makes source 1000 (not where outputs are)
+    const char* sizeReply; // reports source 100's size
 };
 
+constexpr const char* kFpga = "I_F RISR 1 0 0 0 1920 1080 2 6000";
 const ModelCase kCases[] = {
-    {1, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_USE_SCALER 1", true},
-    {2, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_LAYOUT 0 0 1920 1080", true},
-    {3, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA CSUSE 1", false},
-    {4, nullptr, nullptr, nullptr, "4 输入2_1", "INPUT_FPGA CLEAR_SCALER_USE 0", false},
-    {5, "", "", "", "0 SDI2_1", "INPUT_FPGA VIDEO_OUTPUT_SETUP 1 0 0 1920 1080 0 1919 0 1079 1920 1080", true},
-    {6, nullptr, "输入板1_SDI1", nullptr, "0 SDI2_1", "GP SDMI 0", false},
-    {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240", false},
-    {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", false},
-    {9, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "I_F SWL 10 0 1920 1080", false},
-    {10, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", false},
+    {1, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_USE_SCALER 1", true,
+     "SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080"},
+    {2, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_LAYOUT 0 0 1920 1080", true,
+     "BOARD READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080"},
+    {3, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA CSUSE 1", false, "GP RISR 1 0 0 0 1920 1080"},
+    {4, nullptr, nullptr, nullptr, "4 输入2_1", "INPUT_FPGA CLEAR_SCALER_USE 0", false,
+     "BOARD READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080"},
+    {5, "", "", "", "0 SDI2_1", "INPUT_FPGA VIDEO_OUTPUT_SETUP 1 0 0 1920 1080 0 1919 0 1079 1920 1080", true, kFpga},
+    {6, nullptr, "输入板1_SDI1", nullptr, "0 SDI2_1", "GP SDMI 0", false,
+     "INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080 2 0"},
+    {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240", false,
+     kFpga},
+    {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", false, kFpga},
+    {9, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "I_F SWL 10 0 1920 1080", false, kFpga},
+    {10, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", false, kFpga},
 };
 
 std::optional<std::string> SourceName(const CQelProcessor& processor, uint32_t id)
@@ -83,6 +91,9 @@ TEST_P(ModelTable, RepliesNameAndBuildAsTheModelDoes)
         };
         reply("GP RSMG 1 1 2 0");
         EXPECT_EQ(SourceName(*f.processor, 100), Expected(expected.input));
+        // The discovery's inputs wait for their sizes.
+        const auto made = f.processor->GetSigSrc(100);
+        EXPECT_TRUE(!made || SizeUnread(*f.processor, *made));
         reply("INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080 3 6000");
         EXPECT_EQ(SourceName(*f.processor, 100), Expected(expected.sdiInput));
         reply("GP RSMG 8 15 1 4");
@@ -121,6 +132,11 @@ TEST_P(ModelTable, RepliesNameAndBuildAsTheModelDoes)
     const auto pushes = f.recorder.Pushes();
     ASSERT_FALSE(pushes.empty());
     EXPECT_EQ(pushes.front().text.substr(0, pushes.front().text.find("\r\n")), expected.firstLine);
+
+    EXPECT_TRUE(SizeUnread(*f.processor, *f.processor->GetSigSrc(100)));
+    ParseDeviceReply(f.processor->settings().GetChannelId(),
+                     NormalizedReplyLine(expected.sizeReply + std::string("\r\n")));
+    EXPECT_FALSE(SizeUnread(*f.processor, *f.processor->GetSigSrc(100)));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ModelTable, ::testing::ValuesIn(ModelRows()),

@@ -3,6 +3,7 @@
 #include "context/context.h"
 #include "model/board.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "model/processor_records.h"
 #include "model/sig_out.h"
@@ -17,6 +18,12 @@ void AddTestSource(CQelProcessor& p, uint32_t id, int32_t width, int32_t height)
     auto source = std::make_shared<CQelSigSrc>(values);
     source->SetBoard(p.GetBoard(id / 100));
     p.AddSigSrc(source, false, false);
+}
+
+void MarkSourcesRead(CQelProcessor& p)
+{
+    for (const auto& source : p.GetSigSrcs())
+        source->SetReadSession(p.link().Session());
 }
 
 void AddTestBoards(CQelProcessor& p, std::initializer_list<std::pair<uint32_t, int32_t>> boards)

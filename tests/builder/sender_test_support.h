@@ -18,6 +18,9 @@ class CPro8x8Sender;
 }
 
 void AddTestSource(CQelProcessor& p, uint32_t id, int32_t width, int32_t height);
+// Every source's size read on the link that is up, as the status poll
+// leaves them.
+void MarkSourcesRead(CQelProcessor& p);
 
 // Boards given as (id, type).
 void AddTestBoards(CQelProcessor& p, std::initializer_list<std::pair<uint32_t, int32_t>> boards);

@@ -61,6 +61,7 @@ protected:
         link.processor->GetSigSrc(100)->SetJoined(true);
         CQelContext::SetSelSigSrc(1, 100);
         ASSERT_TRUE(pumpUntil([&] { return link.processor->IsConnected(); }));
+        MarkSourcesRead(*link.processor);
         SavePlan("A");
         SavePlan("B", {1920, 1080, 60}, {{100, Rect{0, 0, 960, 540}}});
         link.SentBefore();
@@ -239,4 +240,29 @@ TEST_F(CycleRunner, DrawsThePlansWindowsInMiniature)
         EXPECT_EQ(pixelAt(shot, 942, 20), ui::rgb(255, 255, 255));
         EXPECT_EQ(pixelAt(shot, 914, 20), ui::rgb(255, 255, 255));
     });
+}
+
+TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
+{
+    ListCycle("tour", {{"B", 20}});
+    link.processor->GetSigSrc(100)->SetReadSession(0); // as after a reconnect
+    std::vector<QString> titles;
+    Run(0, [&](CRunCyclePlanDlg& run) {
+        const auto watch = [&](const QString& until) {
+            return pumpUntil([&] {
+                if (!run.TitleText().isEmpty() && (titles.empty() || titles.back() != run.TitleText()))
+                    titles.push_back(run.TitleText());
+                return !titles.empty() && titles.back() == until;
+            });
+        };
+        // The query's echo reports no size: after 10 s the step says so.
+        ASSERT_TRUE(watch("B (输入信号的分辨率未读取，已跳过)"));
+        link.simulator.Respond("SW RISR", [](const std::string&, int) {
+            return std::optional<std::vector<ProcessorSimulator::Answer>>{
+                {{"SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080\r\n"}}};
+        });
+        ASSERT_TRUE(pumpUntil([&] { return Count(kPlanB.back()) >= 1; }, 20000));
+    });
+    EXPECT_EQ(Count(kPlanB.front()), 1u);
+    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号的分辨率...)", "B (输入信号的分辨率未读取，已跳过)"}));
 }

@@ -50,6 +50,7 @@ protected:
         AddTestSource(*link.processor, 100, 1920, 1080);
         CQelContext::SetSelSigSrc(1, 100);
         ASSERT_TRUE(tavrix::test::pumpUntil([&] { return link.processor->IsConnected(); }));
+        MarkSourcesRead(*link.processor);
         SetConfigBool("MulSView.AutoExecute", true);
         window = AddTestWindow(*plan, 100, {0, 0, 960, 540});
         view.resize(1000, 600);

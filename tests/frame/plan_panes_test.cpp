@@ -340,6 +340,7 @@ TEST_F(PlanFrame, PanesSendThePlanOnlyWhenAutoExecuteIsOn)
     processor.SetWall(wall);
     CQelContext::SetSelSigSrc(1, 100);
     ASSERT_TRUE(tavrix::test::pumpUntil([&] { return processor.IsConnected(); }));
+    MarkSourcesRead(processor);
     MakeFrame();
     auto* view = frame->ActiveWallView();
     ASSERT_NE(view, nullptr);

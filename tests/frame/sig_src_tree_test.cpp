@@ -406,7 +406,7 @@ TEST_F(SigSrcTree, ChildSwitchRenameClockAndColourActOnTheirNodes)
 
     // "切换" on DVI selects the child and routes the input to it.
     ChooseFromMenu(Input(101)->child(0), sigsrcmenu::kSwitchChild);
-    EXPECT_EQ(Input(101)->text(0), "IN101(DVI)(1920x1080)");
+    EXPECT_EQ(Input(101)->text(0), "IN101(DVI)(未读取)"); // not reported on this link
     EXPECT_EQ(processor->GetSigSrc(101)->GetCurChildId(), 1u);
     EXPECT_TRUE(simulator.WaitForLine("I_F SIPII 1 1 2\r\n", 20s));
     const auto lines = simulator.Texts();
@@ -433,7 +433,7 @@ TEST_F(SigSrcTree, ChildSwitchRenameClockAndColourActOnTheirNodes)
             return dialog.result();
         });
         RightClick(Input(203));
-        EXPECT_EQ(Input(203)->text(0), name + "(1920x1080)");
+        EXPECT_EQ(Input(203)->text(0), name + "(未读取)");
         CQelProcessor reread;
         ASSERT_TRUE(reread.LoadPro(CQelProcessor::ProFilePath()));
         ASSERT_NE(reread.GetSigSrc(203), nullptr);

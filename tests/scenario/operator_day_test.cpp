@@ -240,8 +240,9 @@ TEST_F(OperatorDay, StartConnectPlanApplyCloseAndFindItAllAgain)
         ASSERT_NE(processorNode, nullptr);
         EXPECT_TRUE(pumpUntil([&] { return processorNode->text(0) == QString(kProcessorName) + "(已经连接)"; }, 20000))
             << processorNode->text(0).toStdString();
-        EXPECT_EQ(ChildTexts(processorNode), (std::vector<std::string>{"IN100(1920x1080)", "IN101(1920x1080)",
-                                                                       "IN200(1920x1080)", "IN201(1920x1080)"}));
+        const std::vector<std::string> read = {"IN100(1920x1080)", "IN101(1920x1080)", "IN200(1920x1080)",
+                                               "IN201(1920x1080)"};
+        EXPECT_TRUE(pumpUntil([&] { return ChildTexts(processorNode) == read; }, 20000));
         simulator.ClearLines();
         EXPECT_TRUE(pumpUntil(
             [&] {
@@ -585,6 +586,7 @@ TEST_F(OperatorDay, StartConnectPlanApplyCloseAndFindItAllAgain)
             },
             20000));
         EXPECT_TRUE(pumpUntil([&] { return LastPrompt().startsWith(QStringLiteral("与处理器的连接中断")); }, 20000));
+        EXPECT_TRUE(pumpUntil([&] { return ChildTexts(processorNode) == read; }, 20000));
         simulator.ClearLines();
         ASSERT_TRUE(frame.OnCommand(WallViewCore::kCmdExecute));
         // Whatever the link still held comes first; the layout ends it.

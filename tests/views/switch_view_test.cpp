@@ -300,6 +300,7 @@ TEST_F(SwitchView, SendsOnTheSimulatorWhatTheSwitchSenderQueues)
     AddTestBoards(*link.processor, {{10, 21}});
     SelectTestProcessor(link.processor);
     ASSERT_TRUE(tavrix::test::pumpUntil([&] { return link.processor->IsConnected(); }));
+    MarkSourcesRead(*link.processor);
     Open();
     Click(1, 1);
     Click(0, 2);

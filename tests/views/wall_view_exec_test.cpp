@@ -86,6 +86,7 @@ protected:
         AddTestSource(*link.processor, 101, 1920, 1080);
         CQelContext::SetSelSigSrc(1, 101);
         ASSERT_TRUE(tavrix::test::pumpUntil([&] { return link.processor->IsConnected(); }));
+        MarkSourcesRead(*link.processor);
         SetConfigBool("MulSView.AutoExecute", false);
         SetConfigBool("MulSView.FitModule", true);
         view.resize(1000, 600);
