@@ -15,6 +15,7 @@
 #include "dialogs/edid_dlg.h"
 #include "dialogs/fwnd_size_fine_tune_dlg.h"
 #include "dialogs/init_processor_dlg.h"
+#include "dialogs/input_wait_dlg.h"
 #include "dialogs/input_osd_config_dlg.h"
 #include "dialogs/led_wall_wizard.h"
 #include "dialogs/matrix_switch_dlg.h"
@@ -39,6 +40,8 @@
 #include "model/processor.h"
 #include "model/processor_manager.h"
 #include "plan/cycle_plan.h"
+#include "plan/input_wait.h"
+#include "plan/plan.h"
 #include "platform/ui/gdi_paint.h"
 #include "platform/ui/modal.h"
 #include "tests/frame/frame_window_fixture.h"
@@ -211,6 +214,10 @@ TEST_F(FrameWindowTest, EnglishTextsFitTheirPlaces)
         walk(open);
     walk([] { CSetCyclePlanDlg(nullptr, std::make_shared<CQelCyclePlan>("Cycle 1")).DoModal(); });
     walk([&] { CSetSigSrcDlg(processor->GetSigSrc(100)).DoModal(); });
+    walk([&] {
+        InputReadWait wait(std::make_shared<CQelPlan>(), processor);
+        CInputWaitDlg(wait).DoModal();
+    });
     walk([] {
         CAboutDlg about;
         ui::runDialog(about);
