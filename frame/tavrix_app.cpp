@@ -6,11 +6,13 @@
 #include <algorithm>
 
 #include "core/config.h"
+#include "core/damaged_files.h"
 #include "core/language_tr.h"
 #include "core/program_log.h"
 #include "startup/termination_signals.h"
 #include "corlane/app_path.h"
 #include "dialogs/about_text.h"
+#include "frame/damage_notice.h"
 #include "frame/main_frame.h"
 #include "model/link_setup.h"
 #include "platform/ui/post_to_ui.h"
@@ -79,16 +81,21 @@ bool CTavrixApp::InitInstance()
         });
     });
 
-    const auto messages = bootstrap_.TakeOperatorMessages();
-    if (!messages.empty()) {
-        QPointer<CMainFrame> frame = frame_.get();
-        QTimer::singleShot(0, frame_.get(), [frame, messages] {
-            for (const auto& text : messages)
-                if (frame)
-                    ui::inform(frame, TranslateText(QString::fromStdString(text)));
-        });
-    }
+    // Each damaged file is named once in the window: those the start found
+    // in one message once it shows, any later one when it is found.
+    SetDamagedFileListener([this, receiver] { ui::postToUi(receiver, [this] { TellDamagedFiles(); }); });
+    QTimer::singleShot(0, frame_.get(), [this] { TellDamagedFiles(); });
     return true;
+}
+
+void CTavrixApp::TellDamagedFiles()
+{
+    // Nobody reads a box once the close has begun.
+    if (!frame_ || frame_->IsClosing() || TerminationRequested())
+        return;
+    const std::vector<std::string> paths = TakeDamagedFiles();
+    if (!paths.empty())
+        ui::inform(frame_.get(), DamagedFilesText(damagetext::kFiles, paths));
 }
 
 bool CTavrixApp::MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& leaving)
@@ -127,6 +134,7 @@ void CTavrixApp::ExitInstance()
     if (exited_)
         return;
     exited_ = true;
+    SetDamagedFileListener(nullptr);
     if (frame_) {
         frame_->close(); // runs the close handler unless it has run
         frame_.reset();

@@ -39,6 +39,9 @@ private:
     // to leave them.
     bool MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& leaving);
 
+    // Names in one message the damaged files not named yet.
+    void TellDamagedFiles();
+
     CTavrixBootstrap bootstrap_;
     std::unique_ptr<CMainFrame> frame_;
     std::vector<std::string> givenUp_; // unsaved files the operator chose to leave
