@@ -10,6 +10,7 @@
 #include "builder/resource_allocer.h"
 #include "comm/net_manager.h"
 #include "comm/paced_writer.h"
+#include "comm/tcp_client.h"
 #include "context/context.h"
 #include "model/link_setup.h"
 #include "model/net_type.h"
@@ -215,11 +216,15 @@ TEST(EightPartApply, SaveStoresTheLayoutInThePresetSlot)
     EXPECT_TRUE(link.processor->settings().IsStatusPollEnabled());
 }
 
-// Ten times faster but for the write pause: a drop comes long before a list ends.
+// Ten times faster but for the write pause: a drop comes long before a
+// list ends. The link is back at once, so the sender meets the new session
+// with the old one's commands still queued.
 struct PacedScaledClock : platform::ScaledClock {
     PacedScaledClock() : ScaledClock(10) {}
     platform::Duration RealDuration(platform::Duration d) override
     {
+        if (d == qz::net::tcp_client::kReconnectDelay)
+            return platform::Duration::zero();
         return d == qz::net::paced_writer::kWritePause ? d : ScaledClock::RealDuration(d);
     }
 };
