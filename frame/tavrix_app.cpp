@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/config.h"
 #include "core/damaged_files.h"
@@ -129,7 +131,7 @@ void CTavrixApp::OnFrameClose()
         ui::inform(frame_.get(), FilesNotSavedText(untold));
 }
 
-void CTavrixApp::ExitInstance()
+void CTavrixApp::ExitInstance(bool tearDownWindow)
 {
     if (exited_)
         return;
@@ -137,7 +139,8 @@ void CTavrixApp::ExitInstance()
     SetDamagedFileListener(nullptr);
     if (frame_) {
         frame_->close(); // runs the close handler unless it has run
-        frame_.reset();
+        if (tearDownWindow)
+            frame_.reset();
     }
     SetLinkMessageBox(nullptr);
     FreeUiResourceCache();
@@ -159,7 +162,12 @@ int RunTavrix(int argc, char** argv)
     CTavrixApp app;
     if (app.InitInstance())
         QApplication::exec();
-    app.ExitInstance();
+    app.ExitInstance(false);
     // A file the close could not save is named on stderr; the status says so too.
-    return app.Bootstrap().SaveFailed() ? 1 : 0;
+    const int status = app.Bootstrap().SaveFailed() ? 1 : 0;
+    // The files are written and the program's threads joined: the window and
+    // the display connection end with the process, since taking them down
+    // piece by piece waits on the display server for nothing that is kept.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

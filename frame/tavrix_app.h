@@ -20,8 +20,10 @@ public:
     // False when this process is to end without a window (another copy
     // runs); the caller then goes straight to ExitInstance.
     bool InitInstance();
-    // Closes the window if it is still open, then tears everything down.
-    void ExitInstance();
+    // Closes the window if it is still open, then tears everything down;
+    // with `tearDownWindow` false the closed window is left as it is, for
+    // the end of the process to take.
+    void ExitInstance(bool tearDownWindow = true);
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     CTavrixBootstrap& Bootstrap() { return bootstrap_; }

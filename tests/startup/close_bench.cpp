@@ -3,18 +3,20 @@
 // plans left as they were; then the save the cycle-plan dialog makes after
 // one of 1,000 is edited, and a plan save among 1,000 saved names; then the
 // real program with 1,000 cycle plans, from a termination signal to its
-// exit, `--runs N` times (20 by default). Run it in an empty folder: it
-// makes its run folders there. With `--busy N` the signal runs are timed
-// while N processes keep the cores busy.
+// exit, `--runs N` times (20 by default), offscreen and, where Xvfb is
+// installed, on a virtual X display of its own, whose server the close may
+// wait on. Run it in an empty folder: it makes its run folders there. With
+// `--busy N` the signal runs are timed idle and again while N processes
+// keep the cores busy. `--program PATH` times another build of the program.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
-#include <sstream>
 #include <thread>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -89,24 +91,52 @@ size_t Starts(const std::filesystem::path& main)
     return count;
 }
 
-// The CPU time a process has used, in clock ticks; -1 when unknown.
-long CpuTicks(pid_t pid)
-{
-    const std::string stat = tavrix::test::ReadText("/proc/" + std::to_string(pid) + "/stat");
-    const size_t end = stat.rfind(')');
-    if (end == std::string::npos)
-        return -1;
-    std::istringstream fields(stat.substr(end + 2));
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 3; i <= 13 && fields >> field; ++i) {
+// An Xvfb of its own, on a display it chose, until this goes.
+class VirtualDisplay {
+public:
+    // Nothing (and no display) when Xvfb cannot be started.
+    static std::optional<std::string> Start(VirtualDisplay& display)
+    {
+        int ends[2];
+        if (pipe(ends) != 0)
+            return std::nullopt;
+        display.pid_ = fork();
+        if (display.pid_ == 0) {
+            close(ends[0]);
+            const std::string fd = std::to_string(ends[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1080x24",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        std::string number;
+        char c = 0;
+        while (display.pid_ > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(ends[0]);
+        if (number.empty())
+            return std::nullopt;
+        return ":" + number;
     }
-    return fields >> user >> system ? user + system : -1;
-}
+    VirtualDisplay() = default;
+    ~VirtualDisplay()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
 
 // The program started in the current folder, idle in its loop, then sent
-// SIGTERM: how long until it has exited, each of `runs` times.
-void TimeSignalledExits(int runs, int busy)
+// SIGTERM: how long until it has exited, each of `runs` times; offscreen
+// without a display.
+void TimeSignalledExits(const std::string& program, int runs, int busy, const std::string& display)
 {
     namespace fs = std::filesystem;
     using namespace tavrix::test;
@@ -115,23 +145,18 @@ void TimeSignalledExits(int runs, int busy)
     WriteText(main / "Sys" / "TOLM.INI", "[LOG]\nLOGLEVEL=3\n");
     ChildOptions options;
     options.stderrPath = (main / "program_stderr.txt").string();
+    options.display = display;
     const BusyLoad load(busy);
     std::mt19937 random(7);
     std::vector<double> ms;
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
         const size_t before = Starts(main);
-        ChildProgram child(TAVRIX_EXE, main, runtime, options);
+        ChildProgram child(program, main, runtime, options);
         WaitUntil([&] { return !child.Running() || Starts(main) > before; });
         // Settled in its loop (a busy machine draws its start out), at any
         // point of its timers' periods.
-        for (long was = CpuTicks(child.Pid()); child.Running();) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            const long now = CpuTicks(child.Pid());
-            if (was >= 0 && now >= 0 && now - was <= 1)
-                break;
-            was = now;
-        }
+        WaitUntilIdle(child);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 99)(random)));
         const auto start = std::chrono::steady_clock::now();
         child.Signal(SIGTERM);
@@ -140,16 +165,16 @@ void TimeSignalledExits(int runs, int busy)
     }
     std::sort(ms.begin(), ms.end());
     const auto over = ms.end() - std::upper_bound(ms.begin(), ms.end(), 100.0);
-    std::printf("SIGTERM to exit, 1000 cycle plans, %d busy processes: median %.1f ms, longest %.1f ms, %td of %d "
-                "over 100 ms, %d failed\n",
-                load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
+    std::printf("SIGTERM to exit, 1000 cycle plans, %s, %d busy processes: median %.1f ms, longest %.1f ms, %td of "
+                "%d over 100 ms, %d failed\n",
+                display.empty() ? "offscreen" : "Xvfb", load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
 }
 
-int Argument(int argc, char** argv, const char* name, int fallback)
+const char* Argument(int argc, char** argv, const char* name, const char* fallback)
 {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
+            return argv[i + 1];
     return fallback;
 }
 
@@ -196,6 +221,18 @@ int main(int argc, char** argv)
     std::printf("plan save among 1000 saved names: median %.2f ms\n", save);
     MakeFolder(2, 1000);
     CQelContext::Destroy();
-    TimeSignalledExits(std::max(1, Argument(argc, argv, "--runs", 20)), BusyArgument(argc, argv));
+    const int runs = std::max(1, std::atoi(Argument(argc, argv, "--runs", "20")));
+    const std::string program = Argument(argc, argv, "--program", TAVRIX_EXE);
+    VirtualDisplay xvfb;
+    const std::optional<std::string> display = VirtualDisplay::Start(xvfb);
+    if (!display)
+        std::printf("no Xvfb: the signal runs are timed offscreen only\n");
+    for (int busy : {0, BusyArgument(argc, argv)}) {
+        TimeSignalledExits(program, runs, busy, "");
+        if (display)
+            TimeSignalledExits(program, runs, busy, *display);
+        if (busy == 0 && BusyArgument(argc, argv) == 0)
+            break;
+    }
     return 0;
 }

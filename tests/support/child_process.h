@@ -40,6 +40,7 @@ struct ChildOptions {
     std::string stderrPath;            // its stderr goes there when given
     bool removeWorkingFolder = false;  // gone before the program runs
     std::vector<std::string> launcher; // a command and its arguments that run it
+    std::string display;               // an X display (":5") to run on instead of offscreen
 };
 
 // The child leads a process group of its own, as a terminal's foreground
@@ -54,10 +55,16 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
+            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
+                entry.rfind("DISPLAY=", 0) != 0)
                 env.push_back(entry);
         }
-        env.push_back("QT_QPA_PLATFORM=offscreen");
+        if (options.display.empty()) {
+            env.push_back("QT_QPA_PLATFORM=offscreen");
+        } else {
+            env.push_back("QT_QPA_PLATFORM=xcb");
+            env.push_back("DISPLAY=" + options.display);
+        }
         env.push_back("XDG_RUNTIME_DIR=" + runtimeFolder.string());
         std::vector<char*> envp;
         for (auto& entry : env)
@@ -138,6 +145,43 @@ void WaitUntil(Predicate done)
 {
     while (!done())
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// A process's state letter and the CPU time it has used, in clock ticks
+// (from /proc/<pid>/stat); '?' and -1 when unknown.
+struct ProcessStat {
+    char state = '?';
+    long ticks = -1;
+};
+inline ProcessStat StatOf(pid_t pid)
+{
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return {};
+    std::istringstream fields(stat.substr(end + 2));
+    ProcessStat result;
+    std::string field;
+    fields >> result.state;
+    for (int i = 4; i <= 13 && fields >> field; ++i) {
+    }
+    long user = 0, system = 0;
+    if (fields >> user >> system)
+        result.ticks = user + system;
+    return result;
+}
+
+// Until the child has used at most a tick of CPU in 300 ms: settled in its
+// event loop, however long a busy machine draws its start out.
+inline void WaitUntilIdle(ChildProgram& child)
+{
+    for (long was = StatOf(child.Pid()).ticks; child.Running();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long now = StatOf(child.Pid()).ticks;
+        if (was >= 0 && now >= 0 && now - was <= 1)
+            return;
+        was = now;
+    }
 }
 
 } // namespace tavrix::test
