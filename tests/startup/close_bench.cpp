@@ -4,19 +4,19 @@
 // one of 1,000 is edited, and a plan save among 1,000 saved names; then the
 // real program with 1,000 cycle plans, from a termination signal to its
 // exit, `--runs N` times (20 by default), offscreen and, where Xvfb is
-// installed, on a virtual X display of its own, whose server the close may
-// wait on. Run it in an empty folder: it makes its run folders there. With
+// installed, on a virtual X display as scripts/run.sh runs it, whose server
+// the close may wait on. Run it in an empty folder: it makes its run folders there. With
 // `--busy N` the signal runs are timed idle and again while N processes
 // keep the cores busy. `--program PATH` times another build of the program.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <thread>
 #include <filesystem>
-#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,52 +91,10 @@ size_t Starts(const std::filesystem::path& main)
     return count;
 }
 
-// An Xvfb of its own, on a display it chose, until this goes.
-class VirtualDisplay {
-public:
-    // Nothing (and no display) when Xvfb cannot be started.
-    static std::optional<std::string> Start(VirtualDisplay& display)
-    {
-        int ends[2];
-        if (pipe(ends) != 0)
-            return std::nullopt;
-        display.pid_ = fork();
-        if (display.pid_ == 0) {
-            close(ends[0]);
-            const std::string fd = std::to_string(ends[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1920x1080x24",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ends[1]);
-        std::string number;
-        char c = 0;
-        while (display.pid_ > 0 && read(ends[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(ends[0]);
-        if (number.empty())
-            return std::nullopt;
-        return ":" + number;
-    }
-    VirtualDisplay() = default;
-    ~VirtualDisplay()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-private:
-    pid_t pid_ = -1;
-};
-
 // The program started in the current folder, idle in its loop, then sent
-// SIGTERM: how long until it has exited, each of `runs` times; offscreen
-// without a display.
-void TimeSignalledExits(const std::string& program, int runs, int busy, const std::string& display)
+// SIGTERM: how long until it has exited, each of `runs` times; offscreen,
+// or through scripts/headless.sh on an Xvfb display of its own.
+void TimeSignalledExits(const std::string& program, int runs, int busy, bool xvfb)
 {
     namespace fs = std::filesystem;
     using namespace tavrix::test;
@@ -145,7 +103,8 @@ void TimeSignalledExits(const std::string& program, int runs, int busy, const st
     WriteText(main / "Sys" / "TOLM.INI", "[LOG]\nLOGLEVEL=3\n");
     ChildOptions options;
     options.stderrPath = (main / "program_stderr.txt").string();
-    options.display = display;
+    if (xvfb)
+        options.launcher = {"/bin/bash", HEADLESS_SH};
     const BusyLoad load(busy);
     std::mt19937 random(7);
     std::vector<double> ms;
@@ -167,7 +126,7 @@ void TimeSignalledExits(const std::string& program, int runs, int busy, const st
     const auto over = ms.end() - std::upper_bound(ms.begin(), ms.end(), 100.0);
     std::printf("SIGTERM to exit, 1000 cycle plans, %s, %d busy processes: median %.1f ms, longest %.1f ms, %td of "
                 "%d over 100 ms, %d failed\n",
-                display.empty() ? "offscreen" : "Xvfb", load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
+                xvfb ? "Xvfb" : "offscreen", load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
 }
 
 const char* Argument(int argc, char** argv, const char* name, const char* fallback)
@@ -223,14 +182,13 @@ int main(int argc, char** argv)
     CQelContext::Destroy();
     const int runs = std::max(1, std::atoi(Argument(argc, argv, "--runs", "20")));
     const std::string program = Argument(argc, argv, "--program", TAVRIX_EXE);
-    VirtualDisplay xvfb;
-    const std::optional<std::string> display = VirtualDisplay::Start(xvfb);
-    if (!display)
+    const bool xvfb = std::system("command -v Xvfb >/dev/null && command -v xauth >/dev/null") == 0;
+    if (!xvfb)
         std::printf("no Xvfb: the signal runs are timed offscreen only\n");
     for (int busy : {0, BusyArgument(argc, argv)}) {
-        TimeSignalledExits(program, runs, busy, "");
-        if (display)
-            TimeSignalledExits(program, runs, busy, *display);
+        TimeSignalledExits(program, runs, busy, false);
+        if (xvfb)
+            TimeSignalledExits(program, runs, busy, true);
         if (busy == 0 && BusyArgument(argc, argv) == 0)
             break;
     }

@@ -40,7 +40,6 @@ struct ChildOptions {
     std::string stderrPath;            // its stderr goes there when given
     bool removeWorkingFolder = false;  // gone before the program runs
     std::vector<std::string> launcher; // a command and its arguments that run it
-    std::string display;               // an X display (":5") to run on instead of offscreen
 };
 
 // The child leads a process group of its own, as a terminal's foreground
@@ -55,16 +54,10 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0 &&
-                entry.rfind("DISPLAY=", 0) != 0)
+            if (entry.rfind("QT_QPA_PLATFORM=", 0) != 0 && entry.rfind("XDG_RUNTIME_DIR=", 0) != 0)
                 env.push_back(entry);
         }
-        if (options.display.empty()) {
-            env.push_back("QT_QPA_PLATFORM=offscreen");
-        } else {
-            env.push_back("QT_QPA_PLATFORM=xcb");
-            env.push_back("DISPLAY=" + options.display);
-        }
+        env.push_back("QT_QPA_PLATFORM=offscreen");
         env.push_back("XDG_RUNTIME_DIR=" + runtimeFolder.string());
         std::vector<char*> envp;
         for (auto& entry : env)
