@@ -138,6 +138,8 @@ TEST_F(TavrixProcess, SigintAndSighupCloseTheSameOrderlyWay)
     }
 }
 
+// Its files written, the close waits on the display server for nothing:
+// the program ends while its server is stopped, and the server after it.
 TEST_F(TavrixProcess, CtrlCOnAVirtualDisplayClosesTheProgramBeforeItsDisplay)
 {
     if (std::system("command -v Xvfb >/dev/null && command -v xauth >/dev/null") != 0)
@@ -153,46 +155,25 @@ TEST_F(TavrixProcess, CtrlCOnAVirtualDisplayClosesTheProgramBeforeItsDisplay)
     const std::string authority = EnvironmentOf(child.Pid(), "XAUTHORITY");
     const pid_t xvfb = XvfbOf(authority);
     ASSERT_NE(xvfb, 0) << authority;
-
-    child.SignalGroup(SIGINT);
-    // Its display outlived it: an X error would have ended it with 1.
-    EXPECT_EQ(child.Wait(), 0);
-    EXPECT_TRUE(fs::exists(main / "Sys" / "Main.ini"));
-    EXPECT_TRUE(fs::exists(main / "Hardware" / "Processor.pro"));
-    EXPECT_TRUE(fs::exists(main / "Plan" / "PlanList.txt"));
-    WaitUntil([&] { return XvfbOf(authority) != xvfb && !fs::exists(fs::path(authority).parent_path()); });
-}
-
-// Its files written, the close waits on the display server for nothing:
-// a server that stops answering does not keep the program from ending.
-TEST_F(TavrixProcess, CloseEndsWithoutWaitingOnTheDisplayServer)
-{
-    if (std::system("command -v Xvfb >/dev/null && command -v xauth >/dev/null") != 0)
-        GTEST_SKIP() << "Xvfb or xauth is missing: scripts/setup.sh installs them";
-    const fs::path main = Main("main");
-    ChildOptions headless;
-    headless.launcher = {"/bin/bash", HEADLESS_SH};
-    ChildProgram child(TAVRIX_EXE, main, runtime, headless);
-    WaitUntil([&] { return HasStarted(main) || !child.Running(); });
-    ASSERT_TRUE(child.Running());
-    const pid_t xvfb = XvfbOf(EnvironmentOf(child.Pid(), "XAUTHORITY"));
-    ASSERT_NE(xvfb, 0);
     // Stopped with nothing asked of it: both idle, the server asleep.
     do
         WaitUntilIdle(child);
     while (StatOf(xvfb).state != 'S');
     ASSERT_EQ(kill(xvfb, SIGSTOP), 0);
-    child.Signal(SIGTERM);
+
+    child.SignalGroup(SIGINT);
     const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (child.Running() && std::chrono::steady_clock::now() < guard)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const bool ended = !child.Running();
     kill(xvfb, SIGCONT);
     EXPECT_TRUE(ended) << "the close waited on the stopped display server";
+    // Its display outlived it: an X error would have ended it with 1.
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_TRUE(fs::exists(main / "Sys" / "Main.ini"));
     EXPECT_TRUE(fs::exists(main / "Hardware" / "Processor.pro"));
     EXPECT_TRUE(fs::exists(main / "Plan" / "PlanList.txt"));
+    WaitUntil([&] { return XvfbOf(authority) != xvfb && !fs::exists(fs::path(authority).parent_path()); });
 }
 
 TEST_F(TavrixProcess, SecondCopyEndsQuietlyWhileTheFirstRuns)
