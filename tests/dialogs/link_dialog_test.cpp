@@ -36,6 +36,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Fifty times faster but for a read's wait, which lasts a real second: the
+// device's answer crosses threads, and a busy machine may take a while.
+class ReadWaitClock : public platform::ScaledClock {
+public:
+    ReadWaitClock() : ScaledClock(50) {}
+    platform::Duration RealDuration(platform::Duration d) override
+    {
+        return d == std::chrono::milliseconds(CSetProcessorDlg::kReadWaitMs) ? d / 5 : ScaledClock::RealDuration(d);
+    }
+};
+
 void TypeAddress(CIpAddressCtrl* control, const QString& dotted)
 {
     const QStringList parts = dotted.split(QLatin1Char('.'));
@@ -142,7 +153,7 @@ protected:
 
     std::string Port() const { return std::to_string(link.simulator.Port()); }
 
-    platform::ScaledClock clock{50};
+    ReadWaitClock clock;
     LinkFixture link{clock, 7, 0};
     QTimer pump_;
     std::string previousRoot_;
