@@ -36,11 +36,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Fifty times faster but for a read's wait, which lasts a real second: the
-// device's answer crosses threads, and a busy machine may take a while.
+// Ten times faster but for a read's wait, which lasts a real second: the
+// device's answer crosses threads, and a busy machine may take a while, as
+// it may between a link's last line and its next (the 20 s idle limit).
 class ReadWaitClock : public platform::ScaledClock {
 public:
-    ReadWaitClock() : ScaledClock(50) {}
+    ReadWaitClock() : ScaledClock(10) {}
     platform::Duration RealDuration(platform::Duration d) override
     {
         return d == std::chrono::milliseconds(CSetProcessorDlg::kReadWaitMs) ? d / 5 : ScaledClock::RealDuration(d);
