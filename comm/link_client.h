@@ -138,13 +138,16 @@ public:
         return client && client->send(unit);
     }
 
-    std::optional<platform::TimePoint> SendWritten(int, std::string_view text, platform::Duration limit) override
+    std::optional<platform::TimePoint> SendWritten(int, std::string_view text, platform::Duration limit,
+                                                   uint64_t session = 0) override
     {
         auto client = Client();
         if (!client)
             return std::nullopt;
         auto unit = qz::net::make_unit(text.data(), text.size());
-        const uint64_t number = client->send_numbered(unit);
+        // The session is checked where the queue changes it, so nothing
+        // can slip into the next one between a look and the push.
+        const uint64_t number = client->send_numbered(unit, session);
         // The I/O thread writes the unit only once this returns.
         if (number == 0 || OnIoThread())
             return std::nullopt;

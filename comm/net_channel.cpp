@@ -15,9 +15,10 @@ bool CNetChannel::Send(int tag, std::string_view text)
     return SendBlock(tag, unit);
 }
 
-std::optional<platform::TimePoint> CNetChannel::SendWritten(int tag, std::string_view text, platform::Duration)
+std::optional<platform::TimePoint> CNetChannel::SendWritten(int tag, std::string_view text, platform::Duration,
+                                                            uint64_t session)
 {
-    if (!Send(tag, text))
+    if ((session != 0 && session != Session()) || !Send(tag, text))
         return std::nullopt;
     return platform::Now();
 }

@@ -39,8 +39,10 @@ public:
     // Sends like Send, then waits at most `limit` until the link has handed
     // the text to its socket or port, and gives when it did; nothing when
     // the text was not sent or not handed over in time. A channel that
-    // writes within SendBlock gives the time SendBlock returned.
-    virtual std::optional<platform::TimePoint> SendWritten(int tag, std::string_view text, platform::Duration limit);
+    // writes within SendBlock gives the time SendBlock returned. With a
+    // `session` other than 0 the text is sent only in that session.
+    virtual std::optional<platform::TimePoint> SendWritten(int tag, std::string_view text, platform::Duration limit,
+                                                           uint64_t session = 0);
     // The link's session: a new number each time the link comes up, 0 while
     // it is down. What is sent in one session never goes out in another.
     virtual uint64_t Session() const { return IsConnected() ? 1 : 0; }

@@ -35,9 +35,9 @@ bool paced_writer::send(qz::vok::binblock& unit)
     return send_numbered(unit) != 0 || unit.empty();
 }
 
-uint64_t paced_writer::send_numbered(qz::vok::binblock& unit)
+uint64_t paced_writer::send_numbered(qz::vok::binblock& unit, uint64_t session)
 {
-    return link_up() ? push(unit) : 0;
+    return link_up() ? push(unit, session) : 0;
 }
 
 bool paced_writer::send(const void* data, size_t length)
@@ -46,9 +46,9 @@ bool paced_writer::send(const void* data, size_t length)
     return send(unit);
 }
 
-uint64_t paced_writer::push(const qz::vok::binblock& unit)
+uint64_t paced_writer::push(const qz::vok::binblock& unit, uint64_t session)
 {
-    const uint64_t number = queue_.push(unit);
+    const uint64_t number = queue_.push(unit, session);
     asio::post(strand_, [self = keep_alive(), this] { Schedule(); });
     return number;
 }

@@ -45,8 +45,9 @@ public:
     virtual bool send(qz::vok::binblock& unit);
     virtual bool send(const void* data, size_t length);
     // Queues like send and gives the unit's number for wait_written; 0 when
-    // nothing was queued.
-    uint64_t send_numbered(qz::vok::binblock& unit);
+    // nothing was queued. With a `session` other than 0, queued only in that
+    // session of the link.
+    uint64_t send_numbered(qz::vok::binblock& unit, uint64_t session = 0);
 
 protected:
     // Whether the link is up, so that what is sent can be written.
@@ -54,7 +55,7 @@ protected:
     using write_done = std::function<void(const boost::system::error_code&)>;
 
     // Queues the unit for writing and gives its number, 0 when not kept.
-    uint64_t push(const qz::vok::binblock& unit);
+    uint64_t push(const qz::vok::binblock& unit, uint64_t session = 0);
     // In the strand: the link came up, so what is queued goes; the link
     // went down, so writing stops and waits in progress end.
     void start_writing();

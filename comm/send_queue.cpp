@@ -20,13 +20,13 @@ qz::vok::binblock make_unit(const void* data, size_t length)
     return qz::vok::binblock(data, static_cast<uint32_t>(length));
 }
 
-uint64_t send_queue::push(const qz::vok::binblock& unit)
+uint64_t send_queue::push(const qz::vok::binblock& unit, uint64_t session)
 {
     uint64_t number = 0;
     bool dropped = false;
     {
         std::lock_guard guard(mutex_);
-        if (down_)
+        if (down_ || (session != 0 && session != (open_ ? session_ : 0)))
             return 0;
         if (units_.size() + 1 >= kCapacity) {
             units_.pop_front();

@@ -26,8 +26,9 @@ public:
     // Drops the oldest unit once 9999 are held; an empty unit is not kept
     // but still makes room. Gives the unit's number, 0 when not kept. While
     // the link is down after a drop nothing is kept: a unit meant for the
-    // dropped link never goes out on the next one.
-    uint64_t push(const qz::vok::binblock& unit);
+    // dropped link never goes out on the next one. With a `session` other
+    // than 0 the unit is kept only in that session.
+    uint64_t push(const qz::vok::binblock& unit, uint64_t session = 0);
     // Takes the oldest unit, which is in flight until `written` or `lost`
     // is called with its number. False when empty.
     bool pop(qz::vok::binblock& unit, uint64_t& number);

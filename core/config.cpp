@@ -4,7 +4,7 @@
 #include <boost/property_tree/ptree.hpp>
 #include <sstream>
 
-#include "core/program_log.h"
+#include "core/damaged_files.h"
 #include "corlane/app_path.h"
 #include "corlane/file_store.h"
 #include "corlane/logfile.h"
@@ -125,7 +125,7 @@ bool CQelConfig::ReadFile(const std::string& path, Tree& tree)
         const std::string text = "config: cannot read " + path + " (" + file.error +
                                  "); settings take their defaults and the file is left as it is";
         LogError(text);
-        PrintNotice(text);
+        ReportDamagedFile(path, text);
         return false;
     }
     try {
@@ -139,7 +139,7 @@ bool CQelConfig::ReadFile(const std::string& path, Tree& tree)
                                  std::to_string(e.line()) + "); settings take their defaults; " +
                                  store::keep_as_bad(path, file.bytes).text;
         LogError(text);
-        PrintNotice(text);
+        ReportDamagedFile(path, text);
         return false;
     }
 }

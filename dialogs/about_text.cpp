@@ -8,6 +8,7 @@
 #include "context/context.h"
 #include "core/language_tr.h"
 #include "core/program_log.h"
+#include "core/damaged_files.h"
 #include "corlane/app_path.h"
 #include "corlane/file_store.h"
 #include "corlane/fstr.h"
@@ -77,7 +78,7 @@ QString ReadAboutText(const std::string& path)
         if (lastBreak == std::string::npos) {
             const char why[] = "not read: its first line is longer than 1 MiB; no about text is shown";
             LogAbout(path, why);
-            PrintNotice(path + ": " + why);
+            ReportDamagedFile(path, path + ": " + why);
             return QString();
         }
         bytes.resize(lastBreak + 1);

@@ -62,7 +62,8 @@ std::vector<EdidEntry> LoadEdidList(const std::string& path)
         }
     }
     if (file.status == store::read_status::unreadable) {
-        ReportModelDamage("EDID choices " + path + " not read (" + file.error + "); the built-in choices are offered");
+        ReportModelDamage(path,
+                          "EDID choices " + path + " not read (" + file.error + "); the built-in choices are offered");
         return DefaultEdidList();
     }
     return ParseEdidLines(file.bytes);

@@ -54,13 +54,13 @@ std::vector<std::string> ReadOsdNames()
     if (stored.status == store::read_status::missing)
         return names;
     if (stored.status == store::read_status::unreadable) {
-        LogModelError("source names " + path + " not read: " + stored.error);
+        ReportModelDamage(path, "source names " + path + " not read: " + stored.error);
         return names;
     }
     pt::ptree tree;
     std::string error;
     if (!ParseNames(stored.bytes, tree, error)) {
-        LogModelError("source names " + path + " damaged (" + error + "); the names stay blank");
+        ReportModelDamage(path, "source names " + path + " damaged (" + error + "); the names stay blank");
         return names;
     }
     const pt::ptree& root = tree.get_child(kRoot);

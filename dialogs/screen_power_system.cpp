@@ -27,8 +27,8 @@ bool CLargeScreenSystem::LoadConfig()
     if (file.status == store::read_status::missing)
         return false;
     if (file.status == store::read_status::unreadable) {
-        ReportModelDamage("screen power settings " + path + " not loaded (" + file.error +
-                          "); built-in settings used, the file is left as it is");
+        ReportModelDamage(path, "screen power settings " + path + " not loaded (" + file.error +
+                                    "); built-in settings used, the file is left as it is");
         notice_ = kUnreadable;
         return false;
     }
@@ -38,8 +38,8 @@ bool CLargeScreenSystem::LoadConfig()
         // Left in place, and kept aside before the operator's confirmed
         // settings replace it; where it cannot be kept it is never replaced.
         const store::keep_result kept = store::keep_as_bad(path, file.bytes);
-        ReportModelDamage("screen power settings " + path + " not loaded (" + reason + "); built-in settings used; " +
-                          kept.text);
+        ReportModelDamage(path, "screen power settings " + path + " not loaded (" + reason +
+                                    "); built-in settings used; " + kept.text);
         notice_ = kept.kept ? kDamagedKept : kDamagedNotKept;
         return false;
     }

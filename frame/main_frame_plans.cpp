@@ -4,9 +4,11 @@
 #include <optional>
 
 #include "context/context.h"
+#include "core/damaged_files.h"
 #include "core/language_tr.h"
 #include "dialogs/name_dlg.h"
 #include "dialogs/new_win_plan_dlg.h"
+#include "frame/damage_notice.h"
 #include "frame/main_frame.h"
 #include "frame/plan_grid.h"
 #include "frame/plan_layout.h"
@@ -157,13 +159,18 @@ void CMainFrame::CreatePlanViews(const std::string& name)
         return;
     }
     std::shared_ptr<CQelPlan> plan;
-    if (!plans->LoadPlanFile(name, plan) || !plan) {
-        // A damaged file is set aside and logged; the operator who asked
-        // for it hears why nothing opened.
-        ui::inform(this, Tr(plantext::kOpenFailed));
+    std::vector<std::string> damaged;
+    const bool opened = plans->LoadPlanFile(name, plan, &damaged) && plan;
+    // A damaged file is set aside and reported; the operator who asked for
+    // the plan hears of its files here, in this message alone.
+    MarkDamagedFilesTold(damaged);
+    if (!opened) {
+        ui::inform(this, DamagedFilesText(plantext::kOpenFailed, damaged));
         return;
     }
     ShowPlanView(plan, GetAppType() == 1 ? kViewWall : kViewSwitch);
+    if (!damaged.empty())
+        ui::inform(this, DamagedFilesText(damagetext::kPlanOpenedWith, damaged));
 }
 
 void CMainFrame::RenamePlan(const std::string& name)

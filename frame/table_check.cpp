@@ -112,7 +112,11 @@ private:
         ++pos_;
         if (raw) {
             const size_t paren = code_.find('(', pos_);
-            const std::string close = ")" + std::string(code_.substr(pos_, paren - pos_)) + "\"";
+            // Appended piece by piece: GCC 12 warns (-Wrestrict) wrongly on
+            // a literal added to a temporary string at -O3.
+            std::string close(1, ')');
+            close += code_.substr(pos_, paren - pos_);
+            close += '"';
             const size_t end = std::min(code_.find(close, paren), code_.size());
             text_ += code_.substr(paren + 1, end - paren - 1);
             line_ += int(std::count(code_.begin() + long(pos_), code_.begin() + long(end), '\n'));

@@ -4,13 +4,17 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/config.h"
+#include "core/damaged_files.h"
 #include "core/language_tr.h"
 #include "core/program_log.h"
 #include "startup/termination_signals.h"
 #include "corlane/app_path.h"
 #include "dialogs/about_text.h"
+#include "frame/damage_notice.h"
 #include "frame/main_frame.h"
 #include "frame/shipped_data.h"
 #include "model/link_setup.h"
@@ -82,16 +86,21 @@ bool CTavrixApp::InitInstance()
         });
     });
 
-    const auto messages = bootstrap_.TakeOperatorMessages();
-    if (!messages.empty()) {
-        QPointer<CMainFrame> frame = frame_.get();
-        QTimer::singleShot(0, frame_.get(), [frame, messages] {
-            for (const auto& text : messages)
-                if (frame)
-                    ui::inform(frame, TranslateText(QString::fromStdString(text)));
-        });
-    }
+    // Each damaged file is named once in the window: those the start found
+    // in one message once it shows, any later one when it is found.
+    SetDamagedFileListener([this, receiver] { ui::postToUi(receiver, [this] { TellDamagedFiles(); }); });
+    QTimer::singleShot(0, frame_.get(), [this] { TellDamagedFiles(); });
     return true;
+}
+
+void CTavrixApp::TellDamagedFiles()
+{
+    // Nobody reads a box once the close has begun.
+    if (!frame_ || frame_->IsClosing() || TerminationRequested())
+        return;
+    const std::vector<std::string> paths = TakeDamagedFiles();
+    if (!paths.empty())
+        ui::inform(frame_.get(), DamagedFilesText(damagetext::kFiles, paths));
 }
 
 bool CTavrixApp::MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& leaving)
@@ -127,14 +136,16 @@ void CTavrixApp::OnFrameClose()
         ui::inform(frame_.get(), FilesNotSavedText(untold));
 }
 
-void CTavrixApp::ExitInstance()
+void CTavrixApp::ExitInstance(bool tearDownWindow)
 {
     if (exited_)
         return;
     exited_ = true;
+    SetDamagedFileListener(nullptr);
     if (frame_) {
         frame_->close(); // runs the close handler unless it has run
-        frame_.reset();
+        if (tearDownWindow)
+            frame_.reset();
     }
     SetLinkMessageBox(nullptr);
     FreeUiResourceCache();
@@ -156,7 +167,12 @@ int RunTavrix(int argc, char** argv)
     CTavrixApp app;
     if (app.InitInstance())
         QApplication::exec();
-    app.ExitInstance();
+    app.ExitInstance(false);
     // A file the close could not save is named on stderr; the status says so too.
-    return app.Bootstrap().SaveFailed() ? 1 : 0;
+    const int status = app.Bootstrap().SaveFailed() ? 1 : 0;
+    // The files are written and the program's threads joined: the window and
+    // the display connection end with the process, since taking them down
+    // piece by piece waits on the display server for nothing that is kept.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

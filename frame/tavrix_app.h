@@ -20,8 +20,10 @@ public:
     // False when this process is to end without a window (another copy
     // runs); the caller then goes straight to ExitInstance.
     bool InitInstance();
-    // Closes the window if it is still open, then tears everything down.
-    void ExitInstance();
+    // Closes the window if it is still open, then tears everything down;
+    // with `tearDownWindow` false the closed window is left as it is, for
+    // the end of the process to take.
+    void ExitInstance(bool tearDownWindow = true);
 
     CMainFrame* MainFrame() const { return frame_.get(); }
     CTavrixBootstrap& Bootstrap() { return bootstrap_; }
@@ -38,6 +40,9 @@ private:
     // files named, after the same failure again unless the operator agrees
     // to leave them.
     bool MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& leaving);
+
+    // Names in one message the damaged files not named yet.
+    void TellDamagedFiles();
 
     CTavrixBootstrap bootstrap_;
     std::unique_ptr<CMainFrame> frame_;

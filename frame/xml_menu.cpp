@@ -8,6 +8,7 @@
 #include "core/xml_file.h"
 #include "corlane/app_path.h"
 #include "corlane/file_store.h"
+#include "core/damaged_files.h"
 #include "core/program_log.h"
 
 namespace {
@@ -15,11 +16,15 @@ namespace {
 // A menu file is a few kilobytes; anything far larger is not one.
 constexpr size_t kMaxMenuFileBytes = 1 << 20;
 
-void LogMenuProblem(const std::string& path, const std::string& why)
+// A missing file is no damage: only stderr names it.
+void LogMenuProblem(const std::string& path, const std::string& why, bool damaged = true)
 {
     const std::string text = "menu: " + path + ": " + why + "; the menu bar stays empty";
     CQelContext::GetLog()->error("%s", text.c_str());
-    PrintNotice(text);
+    if (damaged)
+        ReportDamagedFile(path, text);
+    else
+        PrintNotice(text);
 }
 
 int IntAttribute(const boost::property_tree::ptree& element, const char* name)
@@ -40,8 +45,8 @@ void BuildMenuFromXml(ui::MenuSpec& menu, const std::string& path)
     // A folder, a pipe or a device of that name is unreadable; none blocks.
     const qz::vok::file_store::read_result file = qz::vok::file_store::read_file(path, kMaxMenuFileBytes);
     if (file.status != qz::vok::file_store::read_status::ok) {
-        LogMenuProblem(path, file.status == qz::vok::file_store::read_status::missing ? "missing"
-                                                                                      : "unreadable: " + file.error);
+        const bool missing = file.status == qz::vok::file_store::read_status::missing;
+        LogMenuProblem(path, missing ? "missing" : "unreadable: " + file.error, !missing);
         return;
     }
 

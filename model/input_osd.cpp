@@ -55,8 +55,8 @@ int CQelProcessor::CInputOSD::Load()
         const std::string path = FilePath();
         const store::read_result stored = store::read_file(path);
         if (stored.status == store::read_status::unreadable)
-            ReportModelDamage("input OSD file " + path + " not loaded (" + stored.error +
-                              "); it is left as it is and not replaced");
+            ReportModelDamage(path, "input OSD file " + path + " not loaded (" + stored.error +
+                                        "); it is left as it is and not replaced");
         std::string damage;
         if (stored.status == store::read_status::ok) {
             std::istringstream in(stored.bytes);
@@ -65,8 +65,8 @@ int CQelProcessor::CInputOSD::Load()
         if (!damage.empty()) {
             // What could be read is used; the file itself is kept for a
             // later look before a save replaces it.
-            ReportModelDamage("input OSD file " + path + " damaged (" + damage + "); " +
-                              store::keep_as_bad(path, stored.bytes).text);
+            ReportModelDamage(path, "input OSD file " + path + " damaged (" + damage + "); " +
+                                        store::keep_as_bad(path, stored.bytes).text);
         }
     }
     std::map<std::pair<int32_t, int32_t>, const tagOSD_DATA_EX2_S*> byItem;

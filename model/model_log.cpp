@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "core/program_log.h"
+#include "core/damaged_files.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ void LogModelError(const std::string& text)
         log->error("%s", text.c_str());
 }
 
-void ReportModelDamage(const std::string& text)
+void ReportModelDamage(const std::string& path, const std::string& text)
 {
     LogModelError(text);
-    PrintNotice(text);
+    ReportDamagedFile(path, text);
 }
 
 void LogModelWarning(const std::string& text)

@@ -116,7 +116,7 @@ void CQelProDelaySender::Drain()
         // What was queued for a link that dropped is not written to the
         // next one (half a plan there would pass for the whole), and one
         // that the drop kept from its link is as lost.
-        if (Dropped(mark) || (!Send(popBuffer_, length, type) && Dropped(mark))) {
+        if (Dropped(mark) || (!Send(popBuffer_, length, type, mark.session) && Dropped(mark))) {
             OnDropped(mark);
             continue;
         }
@@ -160,7 +160,7 @@ void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
     }
 }
 
-bool CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type)
+bool CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type, uint64_t session)
 {
     std::memcpy(sendBuffer_, data, length);
     sendBuffer_[length] = '\0';
@@ -169,10 +169,10 @@ bool CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type)
     if (!owner_)
         return false;
     if (type != CQelCmdQueue::kEchoed) {
-        written_ = owner_->link().ChannelSendWritten(text);
+        written_ = owner_->link().ChannelSendWritten(text, session);
         return written_.has_value();
     }
-    if (!owner_->link().SendCommand(text)) {
+    if (!owner_->link().SendCommand(text, session)) {
         WriteSenderErrorLog("***");
         WriteSenderErrorLog(std::string(text));
         return false;

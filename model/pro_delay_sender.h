@@ -58,8 +58,9 @@ public:
 protected:
     // Sends one popped command: paced ones straight onto the link, echoed
     // ones through the echo wait, logging those that fail. True when the
-    // link wrote it (and, waiting for echoes, the device echoed it).
-    virtual bool Send(const char* data, uint32_t length, int32_t type);
+    // link wrote it (and, waiting for echoes, the device echoed it). With a
+    // `session` other than 0, only in that session of the link.
+    virtual bool Send(const char* data, uint32_t length, int32_t type, uint64_t session = 0);
 
 private:
     void Run();

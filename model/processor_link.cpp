@@ -80,23 +80,28 @@ void ProcessorLink::StopSender()
     sender_->Stop();
 }
 
-bool ProcessorLink::SendCommand(std::string_view text)
+bool ProcessorLink::SendCommand(std::string_view text, uint64_t session)
 {
     if (g_NetType.load() != 1)
-        return ChannelSendWritten(text).has_value();
+        return ChannelSendWritten(text, session).has_value();
+    // A session already ended waits for no echo.
+    if (session != 0 && Session() != session)
+        return false;
     // The reply path hands lines on normalised, so the echo is compared in
     // that form: "0xFF" comes back as 255, a trailing blank is gone.
     std::string reply;
     return replyWaiter_->Exchange(
-        CQelReplyWaiter::Expect::Echo, NormalizedReplyLine(text), [&] { ChannelSendWritten(text); }, reply,
+        CQelReplyWaiter::Expect::Echo, NormalizedReplyLine(text), [&] { ChannelSendWritten(text, session); }, reply,
         platform::Duration(replyTimeout_.load()));
 }
 
-bool ProcessorLink::SendAndWait(std::string_view text, std::string& reply)
+bool ProcessorLink::SendAndWait(std::string_view text, std::string& reply, uint64_t session)
 {
+    if (session != 0 && Session() != session)
+        return false;
     return replyWaiter_->Exchange(
-        CQelReplyWaiter::Expect::SameCommand, NormalizedReplyLine(text), [&] { ChannelSendWritten(text); }, reply,
-        platform::Duration(replyTimeout_.load()));
+        CQelReplyWaiter::Expect::SameCommand, NormalizedReplyLine(text), [&] { ChannelSendWritten(text, session); },
+        reply, platform::Duration(replyTimeout_.load()));
 }
 
 uint64_t ProcessorLink::Session() const
@@ -111,12 +116,12 @@ bool ProcessorLink::ChannelSend(std::string_view text)
     return channel && channel->Send(0, text);
 }
 
-std::optional<platform::TimePoint> ProcessorLink::ChannelSendWritten(std::string_view text)
+std::optional<platform::TimePoint> ProcessorLink::ChannelSendWritten(std::string_view text, uint64_t session)
 {
     auto channel = CNetManager::get_instance().Find(owner_.settings().GetChannelId());
     if (!channel)
         return std::nullopt;
-    return channel->SendWritten(0, text, kWriteLimit);
+    return channel->SendWritten(0, text, kWriteLimit, session);
 }
 
 void ProcessorLink::OnReply(const std::string& line)

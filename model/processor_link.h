@@ -72,12 +72,13 @@ public:
     // Sent at once; with g_NetType 1 true only when the device echoed the
     // command within the reply time-out (100 ms) of its leaving, else true
     // once the link wrote it (within a second): a command that a drop kept
-    // from the link was not sent.
-    bool SendCommand(std::string_view text);
+    // from the link was not sent. With a `session` other than 0 it is sent
+    // only in that session of the link, never in a later one.
+    bool SendCommand(std::string_view text, uint64_t session = 0);
     // Sent at once; true with the first acknowledged reply to this command
     // (a line that starts with its two leading words) within the reply
     // time-out of its leaving. Echoes of earlier commands do not end the wait.
-    bool SendAndWait(std::string_view text, std::string& reply);
+    bool SendAndWait(std::string_view text, std::string& reply, uint64_t session = 0);
     // Tests whose simulated device does answer lengthen the wait, so that a
     // busy machine cannot make an answer late.
     void SetReplyTimeout(platform::Duration timeout) { replyTimeout_ = timeout.count(); }
@@ -85,8 +86,8 @@ public:
     bool ChannelSend(std::string_view text);
     // The same, and waits until the link has written the text to its socket
     // or port; when it did, nothing when it was not sent or not written
-    // within a second.
-    std::optional<platform::TimePoint> ChannelSendWritten(std::string_view text);
+    // within a second. With a `session` other than 0, sent only in that one.
+    std::optional<platform::TimePoint> ChannelSendWritten(std::string_view text, uint64_t session = 0);
     // The reply path hands over acknowledged replies (set-command echoes,
     // type and version replies) here, on the link's thread ...
     void OnReply(const std::string& line);

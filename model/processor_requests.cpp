@@ -128,9 +128,9 @@ ProcessorRequests::ProcessorRequests(CQelProcessor& owner, ProcessorLink& link, 
 
 // ---- Helpers shared by the senders -----------------------------------------
 
-bool ProcessorRequests::SendLogged(const std::string& text)
+bool ProcessorRequests::SendLogged(const std::string& text, uint64_t session)
 {
-    const bool sent = link_.SendCommand(text);
+    const bool sent = link_.SendCommand(text, session);
     if (!sent)
         WriteSenderLog(kFailedMark);
     WriteSenderLog(text);
@@ -640,19 +640,21 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
     const uint64_t session = link_.Session();
     const auto dropped = [&] { return link_.Session() != session; };
     const std::string enter = fstr_format("GP SDMI %d\r\n", mode);
-    if (!link_.SendCommand(enter) || dropped()) {
+    if (!link_.SendCommand(enter, session) || dropped()) {
         LeaveDisplayMode(session);
         return 1;
     }
     WriteSenderLog(enter);
     WriteSysTimeLog(enter);
 
+    // Each line goes in the store's session only: one that ended takes the
+    // rest of the record with it.
     for (int board = 9; board <= 12; ++board)
         for (int port = 0; port < 4; ++port)
-            SendLogged(fstr_format("GP BPSW 0xFF 0xFF %d %d\r\n", board, port));
+            SendLogged(fstr_format("GP BPSW 0xFF 0xFF %d %d\r\n", board, port), session);
 
     for (const auto& line : lines) {
-        const bool sent = link_.SendCommand(line);
+        const bool sent = link_.SendCommand(line, session);
         const bool cut = dropped();
         if (!sent || cut) {
             WriteSenderLog(kFailedMark);
@@ -681,7 +683,7 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
             receiver->OnProgress(polls, kStoreReportSteps);
         std::string reply;
         WriteSysTimeLog(std::string("send: ") + kStorePoll);
-        const bool answered = link_.SendAndWait(kStorePoll, reply);
+        const bool answered = link_.SendAndWait(kStorePoll, reply, session);
         ++polls;
         WriteSysTimeLog("receive: " + reply);
         // Only the link that took the record can say it is stored.

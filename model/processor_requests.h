@@ -68,8 +68,9 @@ public:
     int ClearOutputWindows(int step, IProgress* receiver);
 
 private:
-    // A confirmed send that writes "***" before the text of a failed one.
-    bool SendLogged(const std::string& text);
+    // A confirmed send that writes "***" before the text of a failed one;
+    // with a `session` other than 0, sent only in that session.
+    bool SendLogged(const std::string& text, uint64_t session = 0);
     // Leaves the display mode; once link session `session` has dropped, on
     // the link that replaces it, when that is up within the store's time
     // limit: the device may still hold the store open.

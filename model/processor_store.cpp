@@ -36,15 +36,15 @@ bool ProcessorStore::LoadPro(const std::string& path)
     if (file.status == store::read_status::missing)
         return false; // a first start: the first save makes the file
     if (file.status == store::read_status::unreadable) {
-        ReportModelDamage("processor file " + path + " not loaded (" + file.error +
-                          "); it is left as it is and not replaced");
+        ReportModelDamage(path, "processor file " + path + " not loaded (" + file.error +
+                                    "); it is left as it is and not replaced");
         return false;
     }
     ProcessorFileData data;
     std::string reason;
     if (!ParseProcessorFile(file.bytes, data, reason)) {
-        ReportModelDamage("processor file " + path + " not loaded (" + reason + "); " +
-                          store::keep_as_bad(path, file.bytes).text);
+        ReportModelDamage(path, "processor file " + path + " not loaded (" + reason + "); " +
+                                    store::keep_as_bad(path, file.bytes).text);
         return false;
     }
     ProcessorRecords::Loaded records = owner_.records_->MakeLoaded(data);

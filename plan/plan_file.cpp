@@ -361,8 +361,12 @@ bool SavePlanFiles(const CQelPlan& plan, std::string& error)
     return true;
 }
 
-bool LoadPlanFiles(const std::string& name, CQelPlan& plan, std::string& reason)
+bool LoadPlanFiles(const std::string& name, CQelPlan& plan, std::string& reason, std::vector<std::string>* damaged)
 {
+    const auto found = [damaged](const std::string& path) {
+        if (damaged)
+            damaged->push_back(path);
+    };
     const std::string planPath = plan_store::PlanFolderPath(name + kPlanExt);
     const store::read_result file = store::read_file(planPath);
     if (file.status == store::read_status::missing) {
@@ -371,6 +375,7 @@ bool LoadPlanFiles(const std::string& name, CQelPlan& plan, std::string& reason)
     }
     if (file.status == store::read_status::unreadable) {
         reason = planPath + " cannot be read (" + file.error + "); it is left as it is";
+        found(planPath);
         return false;
     }
 
@@ -379,15 +384,19 @@ bool LoadPlanFiles(const std::string& name, CQelPlan& plan, std::string& reason)
     const std::string osdPath = plan_store::PlanFolderPath(name + kOsdExt);
     if (osd.OpenForRead(osdPath) == 0) {
         table = ReadPlanOsdTable(osd);
-        if (osd.Damaged())
+        if (osd.Damaged()) {
             plan_store::KeepAsBad(osdPath, osd.Image(), "the OSD file is damaged; its readable records are used", true);
+            found(osdPath);
+        }
         osd.Close();
     } else if (!osd.ReadError().empty()) {
-        plan_store::Report(osdPath + ": the OSD file cannot be read (" + osd.ReadError() +
-                           "); logos keep their defaults and the file is left as it is");
+        plan_store::ReportDamage(osdPath, osdPath + ": the OSD file cannot be read (" + osd.ReadError() +
+                                              "); logos keep their defaults and the file is left as it is");
+        found(osdPath);
     }
     if (!ParsePlanFileText(file.bytes, table, plan, reason)) {
         reason += "; " + store::keep_as_bad(planPath, file.bytes).text;
+        found(planPath);
         return false;
     }
     return true;

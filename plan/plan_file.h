@@ -37,5 +37,8 @@ PlanOsdTable ReadPlanOsdTable(PlanOsdFile& osd);
 bool SavePlanFiles(const CQelPlan& plan, std::string& error);
 
 // Reads "<name>.plan" and "<name>.osd" of the plan folder into `plan`. A
-// missing or damaged ".osd" is no failure (a damaged one is kept as .bad).
-bool LoadPlanFiles(const std::string& name, CQelPlan& plan, std::string& reason);
+// missing or damaged ".osd" is no failure (a damaged one is kept as .bad
+// and reported). The paths of those found damaged or unreadable are added
+// to `damaged`.
+bool LoadPlanFiles(const std::string& name, CQelPlan& plan, std::string& reason,
+                   std::vector<std::string>* damaged = nullptr);

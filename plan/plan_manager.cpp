@@ -205,7 +205,7 @@ bool CQelPlanMan::NewPlan(PlanPtr& plan, const PlanPtr& source)
     return true;
 }
 
-bool CQelPlanMan::LoadPlanFile(const std::string& name, PlanPtr& plan)
+bool CQelPlanMan::LoadPlanFile(const std::string& name, PlanPtr& plan, std::vector<std::string>* damaged)
 {
     if (auto found = FindLoaded(name)) {
         plan = found;
@@ -221,8 +221,17 @@ bool CQelPlanMan::LoadPlanFile(const std::string& name, PlanPtr& plan)
     auto loaded = std::make_shared<CQelPlan>();
     loaded->SetName(name);
     std::string reason;
-    if (!LoadPlanFiles(name, *loaded, reason)) {
-        plan_store::LogError("plan \"" + name + "\" cannot be opened: " + reason);
+    std::vector<std::string> found;
+    const bool read = LoadPlanFiles(name, *loaded, reason, &found);
+    if (damaged)
+        damaged->insert(damaged->end(), found.begin(), found.end());
+    if (!read) {
+        const std::string text = "plan \"" + name + "\" cannot be opened: " + reason;
+        const std::string path = PlanFilePath(name);
+        if (std::find(found.begin(), found.end(), path) != found.end())
+            plan_store::ReportDamage(path, text);
+        else
+            plan_store::LogError(text);
         return false;
     }
     loaded->SetDirty(false);

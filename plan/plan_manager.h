@@ -46,7 +46,9 @@ public:
     bool NewPlan(PlanPtr& plan, const PlanPtr& source);
     // The loaded plan of that name, or the saved one read from its files
     // (history "打开方案"). A file that cannot be read leaves nothing loaded.
-    bool LoadPlanFile(const std::string& name, PlanPtr& plan);
+    // The files found damaged or unreadable are reported and added to
+    // `damaged`.
+    bool LoadPlanFile(const std::string& name, PlanPtr& plan, std::vector<std::string>* damaged = nullptr);
     // Writes the plan's ".plan" and ".osd"; a new name joins the saved names
     // and PlanList.txt with one CPlanListChangedEvent. A plan its file could
     // not be read back from (no grid or resolution yet) is refused before

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "context/context.h"
+#include "core/damaged_files.h"
 #include "core/program_log.h"
 #include "corlane/app_path.h"
 #include "corlane/file_store.h"
@@ -132,7 +133,7 @@ std::optional<std::string> ReadStored(const std::string& path, const std::string
     if (unreadable)
         *unreadable = file.status == store::read_status::unreadable;
     if (file.status == store::read_status::unreadable)
-        Report(path + ": the " + what + " cannot be read (" + file.error + "); it is left as it is");
+        ReportDamage(path, path + ": the " + what + " cannot be read (" + file.error + "); it is left as it is");
     if (file.status != store::read_status::ok)
         return std::nullopt;
     return std::move(file.bytes);
@@ -142,7 +143,7 @@ void KeepAsBad(const std::string& path, std::string_view bytes, const std::strin
 {
     const std::string text = path + ": " + why + "; " + qz::vok::file_store::keep_as_bad(path, bytes).text;
     if (tell)
-        Report(text);
+        ReportDamage(path, text);
     else
         LogError(text);
 }
@@ -151,6 +152,12 @@ void Report(const std::string& text)
 {
     LogError(text);
     PrintNotice(text);
+}
+
+void ReportDamage(const std::string& path, const std::string& text)
+{
+    LogError(text);
+    ReportDamagedFile(path, text);
 }
 
 void LogError(const std::string& text)

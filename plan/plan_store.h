@@ -36,12 +36,12 @@ std::vector<std::string> UnlistedNames(std::string_view extension, const std::ve
                                        const std::string& listPath, const std::string& what, bool listMissing);
 
 // A stored file, whole; nothing when it is missing or cannot be read. What
-// cannot be read is logged ("<path>: the <what> cannot be read ...") and
+// cannot be read is reported ("<path>: the <what> cannot be read ...") and
 // `unreadable` set; the file is then never replaced by this process.
 std::optional<std::string> ReadStored(const std::string& path, const std::string& what, bool* unreadable = nullptr);
 
 // A damaged file: keeps `bytes`, what was read of it, as "<path>.bad" and
-// logs why with what became of it; with `tell` it goes to stderr as well.
+// logs why with what became of it; with `tell` it is reported as well.
 void KeepAsBad(const std::string& path, std::string_view bytes, const std::string& why, bool tell = false);
 
 // Writes a line to the program log.
@@ -49,6 +49,9 @@ void LogError(const std::string& text);
 // Writes a line to the program log and to stderr, for what the operator
 // must hear of even with the log off.
 void Report(const std::string& text);
+// The same for the file at `path`, found damaged or unreadable: it is kept
+// for the window to name (core/damaged_files.h).
+void ReportDamage(const std::string& path, const std::string& text);
 void LogWarning(const std::string& text);
 
 } // namespace plan_store

@@ -9,6 +9,7 @@
 #include "context/context.h"
 #include "core/event_queue.h"
 #include "core/language_tr.h"
+#include "core/damaged_files.h"
 #include "core/program_log.h"
 #include "builder/gsys_manager.h"
 #include "builder/plan_builders_install.h"
@@ -16,7 +17,6 @@
 #include "comm/comm_log.h"
 #include "comm/net_manager.h"
 #include "corlane/app_path.h"
-#include "corlane/file_store.h"
 #include "model/model_log.h"
 #include "model/net_type.h"
 #include "model/processor.h"
@@ -60,6 +60,7 @@ CTavrixBootstrap::StartResult CTavrixBootstrap::Start()
     // The link-type byte comes first, before the settings, from the
     // processor file alone.
     g_NetType = ReadProcessorNetType(qz::vok::path::GetHardwarePath() + "/Processor.pro");
+    ForgetDamagedFiles();
 
     CQelConfig& config = CQelConfig::get_instance();
     config.SetLog(CQelContext::GetLog());
@@ -94,39 +95,15 @@ CTavrixBootstrap::StartResult CTavrixBootstrap::Start()
     if (!qel::CLanguageTr::get_instance().Load(config.GetInt("Main.Language", 0), tablePath, &why) && !why.empty()) {
         const std::string text = tablePath + " not loaded (" + why + "); texts are shown as written";
         CQelContext::GetLog()->error("%s", text.c_str());
-        PrintNotice(text);
+        ReportDamagedFile(tablePath, text);
     }
 
     CQelContext::GetProMan()->CreateDefaultProcessor(
         [](uint32_t processorId, uint32_t sourceId) { CQelContext::SetSelSigSrc(int(processorId), int(sourceId)); });
-    TellOfProcessorFile();
 
     LoadPlanLists();
     started_ = true;
     return StartResult::Run;
-}
-
-// The operator hears once when the processor file could not be used, and
-// is told the truth about where it is.
-void CTavrixBootstrap::TellOfProcessorFile()
-{
-    namespace store = qz::vok::file_store;
-    switch (store::last_outcome(CQelProcessor::ProFilePath())) {
-    case store::outcome::kept_as_bad:
-        messages_.emplace_back(
-            "处理器配置文件 Processor.pro 无法读取，已按默认设置启动；原文件保留为 Processor.pro.bad");
-        break;
-    case store::outcome::unreadable:
-    case store::outcome::not_kept:
-        messages_.emplace_back("处理器配置文件 Processor.pro 无法读取，已按默认设置启动；原文件保持原样，不会被覆盖");
-        break;
-    case store::outcome::none: break;
-    }
-}
-
-std::vector<std::string> CTavrixBootstrap::TakeOperatorMessages()
-{
-    return std::exchange(messages_, {});
 }
 
 // Each processor's long job is asked to stop and joined; none is left to

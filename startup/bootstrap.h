@@ -26,11 +26,10 @@ public:
     CTavrixBootstrap(const CTavrixBootstrap&) = delete;
     CTavrixBootstrap& operator=(const CTavrixBootstrap&) = delete;
 
+    // The files it finds damaged or unreadable are named on stderr and
+    // kept for the window (core/damaged_files.h), those of an earlier start
+    // forgotten.
     StartResult Start();
-
-    // Problems the operator is told about once the window shows; each is
-    // handed out once.
-    std::vector<std::string> TakeOperatorMessages();
 
     CSingleInstance& Instance() { return *instance_; }
 
@@ -68,7 +67,6 @@ public:
 
 private:
     void StopJobs();
-    void TellOfProcessorFile();
     void LoadPlanLists();
     struct FailedSave {
         std::string what, path;
@@ -77,7 +75,6 @@ private:
     void ReportSaveFailure(const std::string& what, const std::string& path);
 
     std::unique_ptr<CSingleInstance> instance_;
-    std::vector<std::string> messages_;
     bool started_ = false;
     bool closed_ = false;
     bool shutDown_ = false;

@@ -8,11 +8,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/support/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# Configures and builds one configuration: plain or sanitize.
+# Configures and builds one configuration: plain or sanitize. The plain one
+# is built as scripts/run.sh builds the program (Release, -O3), so a warning
+# only the optimiser finds there fails the suite.
 build_suite() {
   local name=$1
   case $name in
-    plain) cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIX_WERROR=ON ;;
+    plain) cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release -DTAVRIX_WERROR=ON ;;
     sanitize) cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTAVRIX_SANITIZE=ON -DTAVRIX_WERROR=ON ;;
     *) echo "build_suite: unknown configuration $name" >&2; return 2 ;;
   esac

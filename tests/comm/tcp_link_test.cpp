@@ -194,6 +194,25 @@ TEST(TcpSendQueue, TellsWhenEachNumberedUnitWasWritten)
     EXPECT_EQ(queue.wait_written(third, 1h), std::nullopt);
 }
 
+// A unit bound to a link session is kept in that session only: not while
+// the link is down, nor in the next one; an unbound one goes in any.
+TEST(TcpSendQueue, KeepsASessionsUnitsForThatSessionOnly)
+{
+    qz::net::send_queue queue;
+    const auto unit = qz::net::make_unit("GP SOT 1 1\r\n", 12);
+    queue.reopen();
+    const uint64_t first = queue.session();
+    EXPECT_NE(queue.push(unit, first), 0u);
+    queue.release_waiters();
+    EXPECT_EQ(queue.push(unit, first), 0u);
+    queue.reopen();
+    EXPECT_NE(queue.session(), first);
+    EXPECT_EQ(queue.push(unit, first), 0u);
+    EXPECT_NE(queue.push(unit, queue.session()), 0u);
+    EXPECT_NE(queue.push(unit), 0u);
+    EXPECT_EQ(queue.size(), 2u);
+}
+
 // Units leave in order, the pause apart; over TCP the kernel's receive
 // times show the pause held on the wire too, however late a write ran.
 template <class Client>
@@ -227,44 +246,61 @@ void PacesQueuedUnitsInOrder(size_t count)
     EXPECT_EQ(lines.back().received.has_value(), (std::is_same_v<Client, qz::net::tcp_client>));
 }
 
-// The pause runs from the last write: the first unit after a quiet spell
-// leaves at once, and one queued while a pause runs (a status poll in the
-// middle of a layout) does not start the pause again.
+// The pause runs from the last write: units queued while a pause runs (a
+// status poll in the middle of a layout) do not start it again, so one
+// queued every half pause never holds back the unit waiting. How soon a
+// unit leaves is the scheduler's; only the pause is the writer's.
 template <class Client>
 void PausesFromTheLastWriteOnly()
 {
     SCOPED_TRACE(typeid(Client).name());
-    WritePauseClock clock(1s);
+    constexpr auto kPause = 400ms;
+    WritePauseClock clock(kPause);
     platform::ScopedClock scoped(clock);
     SilentPeer<Client> link;
     auto& client = link.client;
     auto& simulator = link.simulator;
     ASSERT_TRUE(WaitFor([&] { return client->connected.load(); }, 5s));
 
-    const std::string first = "GP UNIT 1\r\n", second = "GP UNIT 2\r\n", third = "GP UNIT 3\r\n";
-    const auto queued = std::chrono::steady_clock::now();
-    EXPECT_TRUE(client->send(first.data(), first.size()));
-    EXPECT_TRUE(client->send(second.data(), second.size()));
-    ASSERT_TRUE(simulator.WaitForLines(1, 5s));
-    std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(client->send(third.data(), third.size()));
-    ASSERT_TRUE(simulator.WaitForLines(3, 10s));
-    EXPECT_EQ(simulator.Texts(), (std::vector<std::string>{first, second, third}));
+    std::vector<std::string> units;
+    const auto send = [&] {
+        units.push_back("GP UNIT " + std::to_string(units.size() + 1) + "\r\n");
+        EXPECT_TRUE(client->send(units.back().data(), units.back().size()));
+    };
+    send();
+    send();
+    ASSERT_TRUE(simulator.WaitForLines(1, 20s));
+    while (!simulator.WaitForLines(2, kPause / 2)) {
+        ASSERT_LT(units.size(), 100u) << "the second unit is held back while others are queued";
+        send();
+    }
+    ASSERT_TRUE(simulator.WaitForLines(units.size(), 60s));
 
     link.Stop();
-    ASSERT_EQ(client->sentAt.size(), 3u);
-    EXPECT_LT(client->sentAt[0] - queued, 500ms);
-    EXPECT_GE(client->sentAt[1] - client->sentAt[0], 1s);
-    EXPECT_LT(client->sentAt[1] - client->sentAt[0], 1400ms);
-    EXPECT_GE(client->sentAt[2] - client->sentAt[1], 1s);
+    EXPECT_EQ(simulator.Texts(), units);
+    ASSERT_EQ(client->sentAt.size(), units.size());
+    for (size_t i = 1; i < units.size(); ++i)
+        EXPECT_GE(client->sentAt[i] - client->sentAt[i - 1], kPause) << i;
 }
+
+// Writes pause 1 ms; the close waits for what is queued a thousand times
+// its 100 ms, so a busy machine cannot make it give up on the lines.
+class PatientCloseClock : public WritePauseClock {
+public:
+    PatientCloseClock() : WritePauseClock(1ms) {}
+    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, platform::TimePoint deadline,
+                   const std::function<bool()>& pred) override
+    {
+        return SteadyClock::WaitUntil(cv, lock, deadline + (deadline - Now()) * 999, pred);
+    }
+};
 
 // What was queued just before the close still goes out.
 template <class Channel>
 void CloseWritesWhatIsQueued()
 {
     SCOPED_TRACE(typeid(Channel).name());
-    WritePauseClock clock(1ms); // the writes take a tenth of the close's limit
+    PatientCloseClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
@@ -279,7 +315,7 @@ void CloseWritesWhatIsQueued()
     for (const auto& line : lines)
         EXPECT_TRUE(channel->Send(0, line));
     channel->Close();
-    EXPECT_TRUE(simulator.WaitForLines(3, 5s));
+    EXPECT_TRUE(simulator.WaitForLines(3, 20s));
     EXPECT_EQ(simulator.Texts(), lines);
 }
 

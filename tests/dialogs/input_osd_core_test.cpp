@@ -11,31 +11,15 @@
 #include "model/input_osd.h"
 #include "model/model_log.h"
 #include "model/sig_src.h"
+#include "tests/support/model_log_capture.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/test_files.h"
 
 using namespace inputosd;
-using tavrix::test::ReadFolderText;
 using tavrix::test::ReadText;
 using tavrix::test::WriteText;
 
 namespace {
-
-// The model's log lines, in a folder of their own.
-class ModelLog {
-public:
-    std::string Text() const { return ReadFolderText("osdlogs"); }
-
-private:
-    static bool EmptyFolder()
-    {
-        std::filesystem::remove_all("osdlogs");
-        return std::filesystem::create_directory("osdlogs");
-    }
-    bool created_ = EmptyFolder();
-    ScopedHook<std::shared_ptr<qz::vok::logfile>> log_{
-        SetModelLog, std::make_shared<qz::vok::logfile>("model", qz::vok::logfile::LOG_WARN, "osdlogs", false)};
-};
 
 tagOSD_DATA_EX2_S Item(int input, int item, int width, int height)
 {

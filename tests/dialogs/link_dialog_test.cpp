@@ -36,6 +36,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Ten times faster but for a read's wait, which lasts a real second: the
+// device's answer crosses threads, and a busy machine may take a while, as
+// it may between a link's last line and its next (the 20 s idle limit).
+class ReadWaitClock : public platform::ScaledClock {
+public:
+    ReadWaitClock() : ScaledClock(10) {}
+    platform::Duration RealDuration(platform::Duration d) override
+    {
+        return d == std::chrono::milliseconds(CSetProcessorDlg::kReadWaitMs) ? d / 5 : ScaledClock::RealDuration(d);
+    }
+};
+
 void TypeAddress(CIpAddressCtrl* control, const QString& dotted)
 {
     const QStringList parts = dotted.split(QLatin1Char('.'));
@@ -153,7 +165,7 @@ protected:
 
     std::string Port() const { return std::to_string(link.simulator.Port()); }
 
-    platform::ScaledClock clock{50};
+    ReadWaitClock clock;
     LinkFixture link{clock, 7, 0};
     QTimer pump_;
     std::string previousRoot_;

@@ -13,8 +13,12 @@
 #include "core/event_pump.h"
 #include "core/event_signals.h"
 #include "startup/termination_signals.h"
+#include "core/language_tr.h"
 #include "corlane/app_path.h"
+#include "dialogs/osd_name_file.h"
+#include "dialogs/screen_power_file.h"
 #include "frame/about_dlg.h"
+#include "frame/damage_notice.h"
 #include "frame/main_frame.h"
 #include "frame/tavrix_app.h"
 #include "model/processor.h"
@@ -139,17 +143,44 @@ TEST_F(Frame, SecondCopyRestoresTheMinimisedWindow)
     app.ExitInstance();
 }
 
-TEST_F(Frame, UnreadableProcessorFileIsToldOnceAfterTheWindowShows)
+// Damaged files of the model, the settings and the dialogs: all the start
+// found in one message once the window shows, a later one when found.
+TEST_F(Frame, DamagedFilesAreNamedOnStderrAndOnceInTheWindow)
 {
+    const std::string mainIni = qz::vok::path::GetSysPath() + "/Main.ini";
+    WriteText(mainIni, "\x01[not ini\xff");
     WriteText(CQelProcessor::ProFilePath(), "<Processor version=\"V1\"");
+    WriteText(TvConfigPath(), "<TVConfig");
     modal().expectInform();
+    testing::internal::CaptureStderr();
     CTavrixApp app(runtime.string());
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(modal().prompts().empty()); // not before the window shows
     ProcessEventsUntil([&] { return !modal().prompts().empty(); });
+    const auto named = [](const std::vector<std::string>& lines) {
+        QString text = Tr(damagetext::kFiles);
+        for (const std::string& line : lines)
+            text += QStringLiteral("\n") + QString::fromStdString(line);
+        return text;
+    };
+    const auto kept = [](const std::string& path) {
+        return Tr(damagetext::kKeptAsBad).arg(QString::fromStdString(path)).toStdString();
+    };
+    EXPECT_EQ(modal().prompts()[0].text,
+              named({kept(mainIni), kept(CQelProcessor::ProFilePath()), kept(TvConfigPath())}));
+
+    modal().expectInform();
+    WriteText(inputosd::OsdNameFilePath(), "<OsdName");
+    inputosd::ReadOsdNames();
+    inputosd::ReadOsdNames();
+    ProcessEventsUntil([&] { return modal().prompts().size() > 1; });
     QTest::qWait(100);
-    EXPECT_EQ(modal().prompts().size(), 1u);
-    EXPECT_EQ(modal().prompts()[0].kind, Prompt::Inform);
+    const std::string told = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(modal().prompts().size(), 2u);
+    EXPECT_EQ(modal().prompts()[1].text, named({inputosd::OsdNameFilePath()}));
+    for (const std::string& path :
+         std::vector<std::string>{mainIni, CQelProcessor::ProFilePath(), TvConfigPath(), inputosd::OsdNameFilePath()})
+        EXPECT_NE(told.find(path), std::string::npos) << path << " not in\n" << told;
     app.ExitInstance();
     EXPECT_EQ(ReadText(CQelProcessor::ProFilePath() + ".bad"), "<Processor version=\"V1\"");
 }

@@ -194,7 +194,7 @@ TEST_F(MainWindow, ControlBarShowsItsTabsCollapsesAndPopsPagesOut)
     QCoreApplication::processEvents();
     EXPECT_TRUE(floating->isVisible());
     hoverAt(*frame, frame->mapFromGlobal(barOrigin + QPoint(271, 100)));
-    pumpUntil([&] { return !floating->isVisible(); }, 2000);
+    pumpUntil([&] { return !floating->isVisible(); });
     EXPECT_FALSE(floating->isVisible());
     EXPECT_EQ(bar.ActiveItem()->id, 2u);
 

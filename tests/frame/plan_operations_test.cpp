@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "context/context.h"
+#include "core/language_tr.h"
 #include "frame/command_ids.h"
+#include "frame/damage_notice.h"
 #include "frame/main_frame.h"
 #include "dialogs/name_dlg.h"
 #include "frame/plan_layout.h"
@@ -16,6 +18,7 @@
 #include "plan/cycle_plan.h"
 #include "plan/plan.h"
 #include "plan/plan_manager.h"
+#include "plan/plan_store.h"
 #include "startup/termination_signals.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/frame/plan_frame_fixture.h"
@@ -116,11 +119,16 @@ TEST_F(PlanFrame, OpeningSelectsAShownPlanAndTellsWhyAnUnreadableOneStaysShut)
     AddProcessor(3, 1);
     const auto plans = CQelContext::GetPlanMan();
     plans->RemovePlanFromList(SavedPlan("Saved", 2));
-    SavedPlan("Broken");
+    for (const char* name : {"Broken", "Worn"}) {
+        SavedPlan(name);
+        std::shared_ptr<CQelPlan> saved;
+        ASSERT_TRUE(plans->FindPlanByName(name, saved));
+        plans->RemovePlanFromList(saved);
+    }
     tavrix::test::WriteText(PlanFile("Broken"), "<Plan");
-    std::shared_ptr<CQelPlan> broken;
-    ASSERT_TRUE(plans->FindPlanByName("Broken", broken));
-    plans->RemovePlanFromList(broken);
+    const std::string wornOsd = plan_store::PlanFolderPath("Worn.osd");
+    std::filesystem::remove(wornOsd);
+    std::filesystem::create_directory(wornOsd);
     MakeFrame();
     const int views = frame->ViewCounter();
 
@@ -133,14 +141,26 @@ TEST_F(PlanFrame, OpeningSelectsAShownPlanAndTellsWhyAnUnreadableOneStaysShut)
     EXPECT_EQ(frame->ViewCounter(), views + 1);
     EXPECT_EQ(ActivePlan()->GetName(), "Saved");
 
-    // No such plan: nothing; a damaged file: the operator hears why.
+    // No such plan: nothing; a damaged file: the operator hears why, and
+    // which file, as stderr does; an unreadable logo file: the plan opens.
     frame->CreatePlanViews("Missing");
     EXPECT_TRUE(modal().prompts().empty());
     modal().expectInform();
+    modal().expectInform();
+    testing::internal::CaptureStderr();
     frame->CreatePlanViews("Broken");
-    EXPECT_EQ(LastPrompt(), QString::fromUtf8(plantext::kOpenFailed));
+    EXPECT_EQ(LastPrompt(),
+              Tr(plantext::kOpenFailed) + "\n" + Tr(damagetext::kKeptAsBad).arg(QString::fromStdString(PlanFile("Broken"))));
     EXPECT_EQ(frame->ViewCounter(), views + 1);
     EXPECT_EQ(TabTexts().size(), 2u);
+    frame->CreatePlanViews("Worn");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(LastPrompt(),
+              Tr(damagetext::kPlanOpenedWith) + "\n" + Tr(damagetext::kLeftAsItIs).arg(QString::fromStdString(wornOsd)));
+    EXPECT_EQ(ActivePlan()->GetName(), "Worn");
+    for (const std::string& path : {PlanFile("Broken"), wornOsd})
+        EXPECT_NE(told.find(path), std::string::npos) << path << " not in\n" << told;
+    EXPECT_EQ(modal().prompts().size(), 2u);
 }
 
 TEST_F(PlanFrame, RenameMovesTheFileTheTabAndTheCycleCells)

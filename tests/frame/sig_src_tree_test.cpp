@@ -322,7 +322,7 @@ TEST_F(SigSrcTree, RowsRepaintWhenTheirSignalChanges)
     for (const bool joined : {true, false, true}) {
         SCOPED_TRACE(joined);
         source->SetJoined(joined);
-        EXPECT_TRUE(pumpUntil([&] { return shows(joined ? ui::rgb(0, 0xFF, 0) : ui::rgb(0xFF, 0, 0)); }, 3000));
+        EXPECT_TRUE(pumpUntil([&] { return shows(joined ? ui::rgb(0, 0xFF, 0) : ui::rgb(0xFF, 0, 0)); }));
         EXPECT_FALSE(shows(joined ? ui::rgb(0xFF, 0, 0) : ui::rgb(0, 0xFF, 0)));
     }
 }

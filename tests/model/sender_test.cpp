@@ -3,6 +3,7 @@
 #include "model/model_log.h"
 #include "model/processor_link.h"
 #include "model/processor_requests.h"
+#include "tests/support/model_log_capture.h"
 #include "tests/support/recording_channel.h"
 #include "tests/support/scoped_setting.h"
 #include "model/pro_delay_sender.h"
@@ -14,7 +15,6 @@
 
 using tavrix::test::DatedLog;
 using tavrix::test::Occurrences;
-using tavrix::test::ReadFolderText;
 using tavrix::test::WaitFor;
 
 namespace {
@@ -31,23 +31,6 @@ public:
         return ScaledClock::WaitUntil(cv, lock, deadline, pred);
     }
     std::atomic<int> sleeps{0};
-};
-
-// The model's log in a folder of its own, read back whole.
-class ModelLog {
-public:
-    std::string Text() const { return ReadFolderText("logs"); }
-
-private:
-    static bool EmptyFolder()
-    {
-        std::filesystem::remove_all("logs");
-        return std::filesystem::create_directory("logs");
-    }
-
-    bool created_ = EmptyFolder();
-    ScopedHook<std::shared_ptr<qz::vok::logfile>> log_{
-        SetModelLog, std::make_shared<qz::vok::logfile>("model", qz::vok::logfile::LOG_WARN, "logs", false)};
 };
 
 } // namespace

@@ -127,12 +127,15 @@ TEST(Wire, PacedLinesArriveAtLeastThePauseApartWhenWritesRunLate)
         for (int i = 0; i < 5; ++i)
             link.processor->QueueCommand(line);
         ASSERT_TRUE(WaitFor([&] { return link.Received(line).size() == 5; }, 20s)) << serial;
-        // Received times carry the receiving end's scheduling, which on a
-        // loaded machine can run several milliseconds late for one line and
-        // not the next; a pause from the wrong moment costs a late timer's
-        // 100 ms or more.
-        for (auto gap : Gaps(link.Received(line)))
-            EXPECT_GE(gap, pause - 50ms) << (serial ? "serial" : "tcp");
+        // The times the kernel took the lines in: when the simulator read
+        // them is its scheduler's, late for one line and not the next. A
+        // pseudo-terminal gives none; its link paces through the same writer.
+        const auto lines = link.Received(line);
+        for (size_t i = 1; i < lines.size() && !serial; ++i) {
+            ASSERT_TRUE(lines[i].received && lines[i - 1].received);
+            // Kernel stamps are wall-clock time: a millisecond for its slewing.
+            EXPECT_GE(*lines[i].received - *lines[i - 1].received, pause - 1ms) << i;
+        }
     }
 }
 

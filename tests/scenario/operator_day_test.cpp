@@ -664,11 +664,13 @@ TEST_F(OperatorDay, StartConnectPlanApplyCloseAndFindItAllAgain)
         const int tabs = frame.ViewContainer()->Tabs().TabCount();
         screenshot(frame);
 
-        // The night's does not open: the operator is told, the file is kept
-        // as it was and beside it as .bad.
+        // The night's does not open: the operator is told which file, the
+        // file is kept as it was and beside it as .bad.
         modal().expectInform();
         QTest::mouseClick(&plans, Qt::LeftButton, {}, RowCentre(plans, 1));
-        EXPECT_EQ(LastPrompt(), QStringLiteral("方案文件已损坏或无法读取，未能打开"));
+        EXPECT_EQ(LastPrompt(), QStringLiteral("方案文件已损坏或无法读取，未能打开\n") +
+                                    QString::fromStdString(nightPath) +
+                                    QStringLiteral("（原文件已保留为同名 .bad 文件）"));
         EXPECT_EQ(frame.ViewContainer()->Tabs().TabCount(), tabs);
         EXPECT_EQ(frame.ActiveWallView()->GetPlan(), plan);
         EXPECT_EQ(ReadText(nightPath + ".bad"), damaged);

@@ -8,6 +8,7 @@
 
 #include "startup/bootstrap.h"
 #include "context/context.h"
+#include "core/damaged_files.h"
 #include "core/event_queue.h"
 #include "comm/net_manager.h"
 #include "corlane/app_path.h"
@@ -111,7 +112,7 @@ TEST_F(Bootstrap, StartSelectsTheFirstSourceOfProcessorOne)
         ASSERT_EQ(bootstrap.Start(), CTavrixBootstrap::StartResult::Run);
         EXPECT_EQ(CQelContext::GetSelProcessorId(), 1);
         EXPECT_EQ(CQelContext::GetSelSigSrcId(), 300);
-        EXPECT_TRUE(bootstrap.TakeOperatorMessages().empty());
+        EXPECT_TRUE(TakeDamagedFiles().empty());
     }
     EXPECT_NE(ProgramLogText().find(" EV> Start"), std::string::npos);
 
@@ -133,12 +134,22 @@ TEST_F(Bootstrap, BadFilesNeverStopStartUp)
     WriteText(ProFile(), kFileStart + "<SignalSource><SigSrc id=\"3");
 
     CTavrixBootstrap bootstrap(runtime);
+    testing::internal::CaptureStderr();
     ASSERT_EQ(bootstrap.Start(), CTavrixBootstrap::StartResult::Run);
+    const std::string told = testing::internal::GetCapturedStderr();
     ASSERT_NE(CQelContext::GetProMan()->FindById(1), nullptr);
     EXPECT_EQ(CQelContext::GetProMan()->FindById(1)->records().GetSigSrcCount(), 0u);
-    // The operator hears of the processor file once.
-    EXPECT_EQ(bootstrap.TakeOperatorMessages().size(), 1u);
-    EXPECT_TRUE(bootstrap.TakeOperatorMessages().empty());
+    // Each damaged file is named on stderr and kept, once, for the window.
+    const std::vector<std::string> damaged{Sys("Main.ini"),
+                                           Sys("MultiScreenView.ini"),
+                                           Sys("LanguageTr.xml"),
+                                           ProFile(),
+                                           qz::vok::path::GetPlanPath() + "/PlanList.txt",
+                                           qz::vok::path::GetPlanPath() + "/CyclePlanList.clt"};
+    EXPECT_EQ(TakeDamagedFiles(), damaged);
+    EXPECT_TRUE(TakeDamagedFiles().empty());
+    for (const std::string& path : damaged)
+        EXPECT_NE(told.find(path), std::string::npos) << path << " not in\n" << told;
 
     bootstrap.Close();
     EXPECT_EQ(ReadText(ProFile() + ".bad"), kFileStart + "<SignalSource><SigSrc id=\"3");

@@ -3,16 +3,18 @@
 // plans left as they were; then the save the cycle-plan dialog makes after
 // one of 1,000 is edited, and a plan save among 1,000 saved names; then the
 // real program with 1,000 cycle plans, from a termination signal to its
-// exit, `--runs N` times (20 by default). Run it in an empty folder: it
-// makes its run folders there. With `--busy N` the signal runs are timed
-// while N processes keep the cores busy.
+// exit, `--runs N` times (20 by default), offscreen and, where Xvfb is
+// installed, on a virtual X display as scripts/run.sh runs it, whose server
+// the close may wait on. Run it in an empty folder: it makes its run folders there. With
+// `--busy N` the signal runs are timed idle and again while N processes
+// keep the cores busy. `--program PATH` times another build of the program.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
-#include <sstream>
 #include <thread>
 #include <filesystem>
 #include <functional>
@@ -89,24 +91,10 @@ size_t Starts(const std::filesystem::path& main)
     return count;
 }
 
-// The CPU time a process has used, in clock ticks; -1 when unknown.
-long CpuTicks(pid_t pid)
-{
-    const std::string stat = tavrix::test::ReadText("/proc/" + std::to_string(pid) + "/stat");
-    const size_t end = stat.rfind(')');
-    if (end == std::string::npos)
-        return -1;
-    std::istringstream fields(stat.substr(end + 2));
-    std::string field;
-    long user = 0, system = 0;
-    for (int i = 3; i <= 13 && fields >> field; ++i) {
-    }
-    return fields >> user >> system ? user + system : -1;
-}
-
 // The program started in the current folder, idle in its loop, then sent
-// SIGTERM: how long until it has exited, each of `runs` times.
-void TimeSignalledExits(int runs, int busy)
+// SIGTERM: how long until it has exited, each of `runs` times; offscreen,
+// or through scripts/headless.sh on an Xvfb display of its own.
+void TimeSignalledExits(const std::string& program, int runs, int busy, bool xvfb)
 {
     namespace fs = std::filesystem;
     using namespace tavrix::test;
@@ -115,23 +103,19 @@ void TimeSignalledExits(int runs, int busy)
     WriteText(main / "Sys" / "TOLM.INI", "[LOG]\nLOGLEVEL=3\n");
     ChildOptions options;
     options.stderrPath = (main / "program_stderr.txt").string();
+    if (xvfb)
+        options.launcher = {"/bin/bash", HEADLESS_SH};
     const BusyLoad load(busy);
     std::mt19937 random(7);
     std::vector<double> ms;
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
         const size_t before = Starts(main);
-        ChildProgram child(TAVRIX_EXE, main, runtime, options);
+        ChildProgram child(program, main, runtime, options);
         WaitUntil([&] { return !child.Running() || Starts(main) > before; });
         // Settled in its loop (a busy machine draws its start out), at any
         // point of its timers' periods.
-        for (long was = CpuTicks(child.Pid()); child.Running();) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            const long now = CpuTicks(child.Pid());
-            if (was >= 0 && now >= 0 && now - was <= 1)
-                break;
-            was = now;
-        }
+        WaitUntilIdle(child);
         std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 99)(random)));
         const auto start = std::chrono::steady_clock::now();
         child.Signal(SIGTERM);
@@ -140,16 +124,16 @@ void TimeSignalledExits(int runs, int busy)
     }
     std::sort(ms.begin(), ms.end());
     const auto over = ms.end() - std::upper_bound(ms.begin(), ms.end(), 100.0);
-    std::printf("SIGTERM to exit, 1000 cycle plans, %d busy processes: median %.1f ms, longest %.1f ms, %td of %d "
-                "over 100 ms, %d failed\n",
-                load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
+    std::printf("SIGTERM to exit, 1000 cycle plans, %s, %d busy processes: median %.1f ms, longest %.1f ms, %td of "
+                "%d over 100 ms, %d failed\n",
+                xvfb ? "Xvfb" : "offscreen", load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
 }
 
-int Argument(int argc, char** argv, const char* name, int fallback)
+const char* Argument(int argc, char** argv, const char* name, const char* fallback)
 {
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], name) == 0)
-            return std::atoi(argv[i + 1]);
+            return argv[i + 1];
     return fallback;
 }
 
@@ -196,6 +180,17 @@ int main(int argc, char** argv)
     std::printf("plan save among 1000 saved names: median %.2f ms\n", save);
     MakeFolder(2, 1000);
     CQelContext::Destroy();
-    TimeSignalledExits(std::max(1, Argument(argc, argv, "--runs", 20)), BusyArgument(argc, argv));
+    const int runs = std::max(1, std::atoi(Argument(argc, argv, "--runs", "20")));
+    const std::string program = Argument(argc, argv, "--program", TAVRIX_EXE);
+    const bool xvfb = std::system("command -v Xvfb >/dev/null && command -v xauth >/dev/null") == 0;
+    if (!xvfb)
+        std::printf("no Xvfb: the signal runs are timed offscreen only\n");
+    for (int busy : {0, BusyArgument(argc, argv)}) {
+        TimeSignalledExits(program, runs, busy, false);
+        if (xvfb)
+            TimeSignalledExits(program, runs, busy, true);
+        if (busy == 0 && BusyArgument(argc, argv) == 0)
+            break;
+    }
     return 0;
 }

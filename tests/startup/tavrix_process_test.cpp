@@ -138,6 +138,8 @@ TEST_F(TavrixProcess, SigintAndSighupCloseTheSameOrderlyWay)
     }
 }
 
+// Its files written, the close waits on the display server for nothing:
+// the program ends while its server is stopped, and the server after it.
 TEST_F(TavrixProcess, CtrlCOnAVirtualDisplayClosesTheProgramBeforeItsDisplay)
 {
     if (std::system("command -v Xvfb >/dev/null && command -v xauth >/dev/null") != 0)
@@ -153,8 +155,19 @@ TEST_F(TavrixProcess, CtrlCOnAVirtualDisplayClosesTheProgramBeforeItsDisplay)
     const std::string authority = EnvironmentOf(child.Pid(), "XAUTHORITY");
     const pid_t xvfb = XvfbOf(authority);
     ASSERT_NE(xvfb, 0) << authority;
+    // Stopped with nothing asked of it: both idle, the server asleep.
+    do
+        WaitUntilIdle(child);
+    while (StatOf(xvfb).state != 'S');
+    ASSERT_EQ(kill(xvfb, SIGSTOP), 0);
 
     child.SignalGroup(SIGINT);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (child.Running() && std::chrono::steady_clock::now() < guard)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool ended = !child.Running();
+    kill(xvfb, SIGCONT);
+    EXPECT_TRUE(ended) << "the close waited on the stopped display server";
     // Its display outlived it: an X error would have ended it with 1.
     EXPECT_EQ(child.Wait(), 0);
     EXPECT_TRUE(fs::exists(main / "Sys" / "Main.ini"));

@@ -10,6 +10,7 @@
 
 #include "startup/bootstrap.h"
 #include "core/config.h"
+#include "core/damaged_files.h"
 #include "context/context.h"
 #include "corlane/app_path.h"
 #include "model/processor.h"
@@ -168,8 +169,11 @@ TEST(UnreadableFiles, StartUpGoesOnSaysSoOnceAndNeverReplacesThem)
                               const std::string log = ProgramLogText();
                               report.Expect(Occurrences(log, name) == size_t(c.logLines), "lines naming it:\n" + log);
                               report.Expect(log.find("kept as") == std::string::npos, "said to be kept:\n" + log);
-                              for (const std::string& message : bootstrap.TakeOperatorMessages())
-                                  report.Expect(message.find(".bad") == std::string::npos, "told of " + message);
+                              // Kept once for the window, unless nobody was told.
+                              const std::vector<std::string> named = TakeDamagedFiles();
+                              report.Expect(
+                                  named == (c.logLines ? std::vector<std::string>{path} : std::vector<std::string>{}),
+                                  "named in the window: " + std::to_string(named.size()));
                               if (c.save)
                                   c.save(report);
                               bootstrap.Shutdown();

@@ -140,4 +140,41 @@ void WaitUntil(Predicate done)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
+// A process's state letter and the CPU time it has used, in clock ticks
+// (from /proc/<pid>/stat); '?' and -1 when unknown.
+struct ProcessStat {
+    char state = '?';
+    long ticks = -1;
+};
+inline ProcessStat StatOf(pid_t pid)
+{
+    const std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos)
+        return {};
+    std::istringstream fields(stat.substr(end + 2));
+    ProcessStat result;
+    std::string field;
+    fields >> result.state;
+    for (int i = 4; i <= 13 && fields >> field; ++i) {
+    }
+    long user = 0, system = 0;
+    if (fields >> user >> system)
+        result.ticks = user + system;
+    return result;
+}
+
+// Until the child has used at most a tick of CPU in 300 ms: settled in its
+// event loop, however long a busy machine draws its start out.
+inline void WaitUntilIdle(ChildProgram& child)
+{
+    for (long was = StatOf(child.Pid()).ticks; child.Running();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const long now = StatOf(child.Pid()).ticks;
+        if (was >= 0 && now >= 0 && now - was <= 1)
+            return;
+        was = now;
+    }
+}
+
 } // namespace tavrix::test

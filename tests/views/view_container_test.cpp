@@ -239,12 +239,12 @@ TEST_F(TabContainer, CloseAllAsksInIdOrderAndNoLeavesTheFilesAlone)
     fresh->SetDirty(true);
 
     modal().answerYesNo(false); // a signal ends the question: no answer, nothing dropped
-    container->CloseAll([checks = 0]() mutable { return ++checks > 1; });
+    EXPECT_TRUE(container->CloseAll([checks = 0]() mutable { return ++checks > 1; }).empty());
     EXPECT_TRUE(Loaded(fresh));
     modal().reset();
     modal().answerYesNo(false);
     modal().answerYesNo(false);
-    container->CloseAll();
+    EXPECT_EQ(container->CloseAll(), (std::vector<std::shared_ptr<CQelPlan>>{fresh, saved}));
     EXPECT_EQ(YesNoTexts(), (std::vector<QString>{QString::fromUtf8("\"方案二\" 方案还未保存，需要保存吗？"),
                                                   QString::fromUtf8("\"方案一\" 方案还未保存，需要保存吗？")}));
     EXPECT_EQ(container->Tabs().TabCount(), 2);
@@ -280,7 +280,7 @@ TEST_F(TabContainer, SavesModifiedPlansAndTellsWhenSavingFails)
     modal().expectInform();
     container->SaveModifiedPlans();
     modal().answerYesNo(true);
-    container->CloseAll();
+    EXPECT_TRUE(container->CloseAll().empty());
     modal().answerYesNo(true);
     modal().expectInform();
     CloseTabOf(1);
