@@ -149,14 +149,14 @@ TEST_F(PlanFrame, OpeningSelectsAShownPlanAndTellsWhyAnUnreadableOneStaysShut)
     modal().expectInform();
     testing::internal::CaptureStderr();
     frame->CreatePlanViews("Broken");
-    EXPECT_EQ(LastPrompt(),
-              Tr(plantext::kOpenFailed) + "\n" + Tr(damagetext::kKeptAsBad).arg(QString::fromStdString(PlanFile("Broken"))));
+    EXPECT_EQ(LastPrompt(), Tr(plantext::kOpenFailed) + "\n" +
+                                Tr(damagetext::kKeptAsBad).arg(QString::fromStdString(PlanFile("Broken"))));
     EXPECT_EQ(frame->ViewCounter(), views + 1);
     EXPECT_EQ(TabTexts().size(), 2u);
     frame->CreatePlanViews("Worn");
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(LastPrompt(),
-              Tr(damagetext::kPlanOpenedWith) + "\n" + Tr(damagetext::kLeftAsItIs).arg(QString::fromStdString(wornOsd)));
+    EXPECT_EQ(LastPrompt(), Tr(damagetext::kPlanOpenedWith) + "\n" +
+                                Tr(damagetext::kLeftAsItIs).arg(QString::fromStdString(wornOsd)));
     EXPECT_EQ(ActivePlan()->GetName(), "Worn");
     for (const std::string& path : {PlanFile("Broken"), wornOsd})
         EXPECT_NE(told.find(path), std::string::npos) << path << " not in\n" << told;
