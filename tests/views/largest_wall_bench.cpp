@@ -28,7 +28,6 @@
 #include "plan/plan.h"
 #include "plan/plan_context.h"
 #include "plan/plan_file.h"
-#include "platform/ui/init_ui.h"
 #include "tests/builder/apply_test_support.h"
 #include "tests/views/button_images.h"
 #include "views/multi_screen_view.h"
@@ -168,11 +167,8 @@ bool TimeModel(const ModelRow& row, Figures& out)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::initUi();
-    if (!WriteButtonImages(true))
+    const auto app = StartBenchApp(argc, argv);
+    if (!app)
         return 1;
     std::vector<int32_t> models;
     for (int i = 1; i < argc; ++i)

@@ -16,7 +16,6 @@
 #include "model/processor.h"
 #include "model/sig_src.h"
 #include "platform/rect_math.h"
-#include "platform/ui/init_ui.h"
 #include "tests/builder/model10_wall.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/views/button_images.h"
@@ -132,17 +131,9 @@ std::shared_ptr<CQelPlan> MakeWall(int side, int windows)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ui::initUi();
-    // The view loads its title-bar images from the system folder under the
-    // working folder, as the program does; where none are there the
-    // benchmark supplies them, so the paint includes the buttons.
-    if (!WriteButtonImages(true)) {
-        std::fprintf(stderr, "cannot write the title-bar images under %s\n", qz::vok::path::GetSysPath().c_str());
+    const auto app = StartBenchApp(argc, argv);
+    if (!app)
         return 1;
-    }
     bool dragged = true;
     {
         SenderContextGuard guard;
