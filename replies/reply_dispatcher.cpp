@@ -126,30 +126,8 @@ constexpr std::array<std::string_view, 42> kAcknowledged{
     "GP GSFWV",
 };
 
-bool BeginsWithAny(const std::string& line, const std::array<std::string_view, 3>& keywords)
-{
-    for (const auto keyword : keywords)
-        if (!keyword.empty() && line.starts_with(keyword))
-            return true;
-    return false;
-}
-
 // The acknowledged replies whose numbers are read: the type and versions.
 constexpr std::array<std::string_view, 5> kReadAcknowledged{"GP TYPE", "GP GFPV", "GP GSFPV", "GP GFWV", "GP GSFWV"};
-
-// The keyword right after which the line's numbers are read; empty when
-// none are.
-std::string_view NumberedKeywordOf(std::string_view line)
-{
-    for (const Row& row : kRows)
-        for (const auto keyword : row.keywords)
-            if (!keyword.empty() && line.starts_with(keyword))
-                return keyword;
-    for (const auto keyword : kReadAcknowledged)
-        if (line.starts_with(keyword))
-            return keyword;
-    return {};
-}
 
 // As "%d" reads them, the numbers begin right after the keyword: a letter
 // there ("GP TYPEX 2 0") would read as 0, and every number after it too.
@@ -210,11 +188,14 @@ std::vector<std::string_view> ReplyKeywords()
 
 bool ParseDeviceReply(uint32_t channelId, const std::string& line)
 {
-    if (const auto keyword = NumberedKeywordOf(line); !keyword.empty() && !NumbersFollow(line, keyword))
-        return RefuseReply("a number's place holds no number", line);
+    const auto numberless = [&] { return RefuseReply("a number's place holds no number", line); };
     for (const Row& row : kRows)
-        if (BeginsWithAny(line, row.keywords))
-            return row.parse(channelId, line);
+        for (const auto keyword : row.keywords)
+            if (!keyword.empty() && line.starts_with(keyword))
+                return NumbersFollow(line, keyword) ? row.parse(channelId, line) : numberless();
+    for (const auto keyword : kReadAcknowledged)
+        if (line.starts_with(keyword) && !NumbersFollow(line, keyword))
+            return numberless();
     if (RouteOfReply(line) == ReplyRoute::Acknowledged)
         return Acknowledge(channelId, line);
     // A line no row names may still be the echo of a confirmed command.
