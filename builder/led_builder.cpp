@@ -4,6 +4,7 @@
 
 #include "builder/source_signal.h"
 #include "corlane/fstr.h"
+#include "model/kinds.h"
 #include "model/processor.h"
 #include "model/sig_src.h"
 #include "plan/plan.h"
@@ -13,9 +14,6 @@ using qz::vok::fstr_format;
 
 namespace {
 
-// Sources of type 8 are cut from the group source on port 4 of their board.
-constexpr int32_t kGroupedType = 8;
-constexpr int32_t kGroupPort = 4;
 // How far a piece that stops short of its screen's right edge is widened.
 constexpr int32_t kRightEdgeWidening = 2;
 
@@ -58,7 +56,7 @@ std::string CProLEDBuilder::GetName() const
 
 int32_t CProLEDBuilder::SourceKey(const SourceInfo& source) const
 {
-    return source.type == kGroupedType ? 0 : static_cast<int32_t>(source.id);
+    return source.type == kSrcVideo5 ? 0 : static_cast<int32_t>(source.id);
 }
 
 void CProLEDBuilder::CollectWindows()
@@ -113,7 +111,7 @@ std::string CProLEDBuilder::ScalerLine(const SourceInfo& source, int32_t number,
     int32_t frameHeight = source.height;
     int64_t dx = 0;
     int64_t dy = 0;
-    if (source.type == kGroupedType && source.id % 100 < kGroupPort) {
+    if (source.type == kSrcVideo5 && source.id % 100 < kGroupPort) {
         const auto group = processor_->GetSigSrc(source.id / 100 * 100 + kGroupPort);
         if (!group)
             return {};

@@ -31,3 +31,12 @@ inline constexpr int32_t kSrcVideo4 = 10;
 inline constexpr int32_t kSrcCvbs = 11;
 inline constexpr int32_t kSrc4K = 13;
 inline constexpr int32_t kSrcVgaDvi = 101;
+
+// A multi-view board's ports: its tiles, then the composites that each
+// show six of them.
+inline constexpr int32_t kMultiViewTiles = 24;
+inline constexpr int32_t kMultiViewComposites = 4;
+inline constexpr int32_t kTilesPerComposite = 6;
+// A grouped video input (kSrcVideo5) is cut from the group picture on this
+// port of its board.
+inline constexpr int32_t kGroupPort = 4;

@@ -1,5 +1,6 @@
 // The device requests of a processor: the exact command text of each, the
 // models that take it, its send path and its logging.
+#include "model/kinds.h"
 #include "model/model_table.h"
 #include "model/processor_records.h"
 #include "model/processor_requests.h"
@@ -40,9 +41,6 @@ constexpr uint32_t kStorePollGapMs = 100;
 constexpr int kStoreReportSteps = 200;
 constexpr uint32_t kSotGapMs = 500;
 constexpr uint32_t kLowestOutputSearchStart = 100000;
-// A multi-view board's 24 tiles, then one composite per six.
-constexpr uint32_t kMultiViewTiles = 24;
-constexpr uint32_t kMultiViewComposites = 4;
 
 // The status poll walks the sources of every processor with one position.
 std::atomic<uint32_t> g_statusPosition{0};
@@ -507,7 +505,7 @@ std::vector<uint32_t> ProcessorRequests::SizeSources(const CQelSigSrc& source) c
         if (source.GetType() != kSrcMultiView || port >= kMultiViewTiles + kMultiViewComposites)
             return {};
         // A composite is summed from the top row and left column of its six tiles.
-        const uint32_t first = BoardOf(id) * 100 + (port - kMultiViewTiles) * 6;
+        const uint32_t first = BoardOf(id) * 100 + (port - kMultiViewTiles) * kTilesPerComposite;
         return {first, first + 1, first + 2, first + 3};
     }
     case ModelFamily::kOneScaler:

@@ -13,11 +13,6 @@
 
 namespace {
 
-// A multi-view tile is shown cut from the composite of its six; a grouped
-// video input from the group picture on port 4 of its board.
-constexpr uint32_t kMultiViewTiles = 24;
-constexpr uint32_t kGroupPort = 4;
-
 void AddOnce(std::vector<uint32_t>& ids, uint32_t id)
 {
     if (std::find(ids.begin(), ids.end(), id) == ids.end())
@@ -35,9 +30,11 @@ void AddShown(std::vector<uint32_t>& ids, const CQelProcessor& processor, int32_
     AddOnce(ids, id);
     const uint32_t board = id / 100;
     const uint32_t port = id % 100;
+    // A multi-view tile is shown cut from the composite of its six; a
+    // grouped video input from its board's group picture.
     uint32_t carrier = kNoId;
     if (source->GetType() == kSrcMultiView && port < kMultiViewTiles)
-        carrier = board * 100 + kMultiViewTiles + port / 6;
+        carrier = board * 100 + kMultiViewTiles + port / kTilesPerComposite;
     else if (source->GetType() == kSrcVideo5 && port < kGroupPort)
         carrier = board * 100 + kGroupPort;
     if (carrier != kNoId && processor.GetSigSrc(carrier))

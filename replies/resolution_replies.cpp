@@ -21,9 +21,6 @@ using qz::vok::fstr_format;
 
 namespace {
 
-// A multi-view board's composites follow its 24 tiles, one per six.
-constexpr int64_t kFirstComposite = 24;
-
 const Resolution kFullHd{1920, 1080, 60};
 
 bool FitsInt32(int64_t value)
@@ -153,13 +150,13 @@ bool ParseGpInputResolutionReply(uint32_t channelId, const std::string& line)
     source->SetStartPoint(Point{x, y});
     source->SetResolution(width, height, 60);
     source->SetReadSession(session);
-    if (source->GetType() != kSrcMultiView || port >= kFirstComposite)
+    if (source->GetType() != kSrcMultiView || port >= kMultiViewTiles)
         return true;
 
     // The composite of a group of six tiles spans its top row and its left
     // column.
-    const int64_t first = base + port / 6 * 6;
-    const auto composite = SourceById(*processor, base + kFirstComposite + port / 6);
+    const int64_t first = base + port / kTilesPerComposite * kTilesPerComposite;
+    const auto composite = SourceById(*processor, base + kMultiViewTiles + port / kTilesPerComposite);
     if (!composite)
         return true;
     bool tilesRead = true;

@@ -32,9 +32,6 @@ constexpr int32_t kOutputScalers = 4;
 
 // The board id every output board of the slot-message reply shares.
 constexpr uint32_t kSharedOutputBoardId = 10;
-// A multi-view board's 24 tiles are followed by four composites.
-constexpr int32_t kTileCount = 24;
-constexpr int32_t kCompositeCount = 4;
 constexpr int32_t kTileWidth = 640;
 constexpr int32_t kTileHeight = 540;
 // A port index lives in the two low decimal digits of an id.
@@ -323,12 +320,12 @@ void CreateInputPortSource(uint32_t channelId, int32_t slot, int32_t inputType, 
 
     const int32_t boardId = slot;
     std::shared_ptr<CQelSigSrc> source;
-    if (kind == kSrcMultiView && port >= 0 && port < kTileCount) {
+    if (kind == kSrcMultiView && port >= 0 && port < kMultiViewTiles) {
         source =
             NewSource(id, kind, fstr_format("Video%d_%d", boardId, port + 1), Resolution{kTileWidth, kTileHeight, 60});
         const int32_t cell = port % 6;
         source->SetStartPoint(Point{cell % 3 * kTileWidth, cell / 3 * kTileHeight});
-    } else if (kind == kSrcMultiView && port >= kTileCount && port < kTileCount + kCompositeCount) {
+    } else if (kind == kSrcMultiView && port >= kMultiViewTiles && port < kMultiViewTiles + kMultiViewComposites) {
         source = NewSource(id, kind, fstr_format("6Videos%d_%d", boardId, port - 23));
     } else {
         const char* prefix = "Signal";
@@ -377,7 +374,7 @@ bool ParseInputSlotMessageReply(uint32_t channelId, const std::string& line)
     for (int32_t port = 0; port < kind.ports; ++port)
         CreateInputPortSource(channelId, slot, inputType, port);
     if (inputType == 1)
-        for (int32_t port = kTileCount; port < kTileCount + kCompositeCount; ++port)
+        for (int32_t port = kMultiViewTiles; port < kMultiViewTiles + kMultiViewComposites; ++port)
             CreateInputPortSource(channelId, slot, inputType, port);
     return true;
 }
