@@ -52,12 +52,14 @@ bool CTavrixApp::InitInstance()
     if (bootstrap_.Start() != CTavrixBootstrap::StartResult::Run)
         return false;
     WriteFirstStartAbout(AboutFilePath());
-    // A table kept from an earlier version lacks the texts made since.
-    qel::CLanguageTr::get_instance().AddMissing(ShippedTranslationTable());
-    if (qel::CLanguageTr::get_instance().GetMode() == 0)
+    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
+    if (table.GetMode() == 0) {
         ui::useChineseQtTexts();
-    else
+    } else {
+        // A table kept from an earlier version lacks the texts made since.
+        table.AddMissing(ShippedTranslationTable());
         ui::useEnglishQtTexts();
+    }
     g_CaptionStyle = kCaptionStyle;
     // The sheets draw their cross-hair unless the setting is exactly 1; it
     // does not change while the program runs.
