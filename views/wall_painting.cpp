@@ -332,9 +332,9 @@ WindowPaint WallPainting::DescribeWindow(const WindowPtr& window, const Rect& rc
     }
 
     const Rect position = window->fullscreen && core_.m_pPlan ? core_.m_pPlan->GetPixelRect() : window->rect;
-    const Rect& at = position;
-    paint.infoLines.push_back(NumbersText(Tr("窗口位置[%1,%2,%3,%4]"), {at.left, at.top, at.right, at.bottom}));
-    paint.infoLines.push_back(NumbersText(Tr("窗口尺寸[%1,%2]"), {RectWidth(at), RectHeight(at)}));
+    paint.infoLines.push_back(
+        NumbersText(Tr("窗口位置[%1,%2,%3,%4]"), {position.left, position.top, position.right, position.bottom}));
+    paint.infoLines.push_back(NumbersText(Tr("窗口尺寸[%1,%2]"), {RectWidth(position), RectHeight(position)}));
     if (source && ModelRowOf(processor->GetKind()).showsCrop) {
         const Rect& crop = window->rcsigsrc;
         if (RectEmpty(crop)) {
