@@ -1,9 +1,12 @@
 #include "dialogs/dialog_support.h"
 
+#include "comm/sport_operator.h"
 #include "core/language_tr.h"
 #include "dialogs/field_check.h"
+#include "dialogs/link_settings.h"
 #include "platform/ui/modal.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -30,4 +33,15 @@ bool TakeNameField(QWidget* dialog, QLineEdit* edit, const NameCheck& check)
     if (!refusal.isEmpty())
         Refuse(dialog, edit, refusal);
     return refusal.isEmpty();
+}
+
+void FillPortList(QComboBox& list, const std::string& device)
+{
+    std::vector<std::string> found;
+    CSPortOperator::EnumPorts(found);
+    const PortChoice choice = PortChoiceOf(std::move(found), device);
+    list.clear();
+    for (const std::string& port : choice.ports)
+        list.addItem(QString::fromStdString(port));
+    list.setCurrentIndex(choice.row);
 }

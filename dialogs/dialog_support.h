@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/language_tr.h"
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -37,3 +39,7 @@ using NameCheck = std::function<QString(const QString&)>;
 // A name field as it is taken: true when there is no check or it passes;
 // else its message, the field focused with its text selected, and false.
 bool TakeNameField(QWidget* dialog, QLineEdit* edit, const NameCheck& check);
+
+// Fills a serial port list with the ports found and selects the stored
+// `device`, which stays listed when it is not found (PortChoiceOf).
+void FillPortList(QComboBox& list, const std::string& device);

@@ -7,6 +7,7 @@
 #include "model/processor.h"
 #include "model/processor_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -76,12 +77,16 @@ void ApplyLinkSettings(CQelProcessor& processor, const LinkSettings& settings)
         ReopenLink(processor);
 }
 
-int PortRowOf(const std::vector<std::string>& ports, const std::string& device)
+PortChoice PortChoiceOf(std::vector<std::string> found, const std::string& device)
 {
-    for (size_t row = 0; row < ports.size(); ++row)
-        if (CSPortOperator::SamePort(ports[row], device))
-            return static_cast<int>(row);
-    return ports.empty() ? -1 : 0;
+    PortChoice choice{std::move(found)};
+    std::vector<std::string>& ports = choice.ports;
+    const auto same = [&device](const std::string& port) { return CSPortOperator::SamePort(port, device); };
+    if (!device.empty() && std::none_of(ports.begin(), ports.end(), same))
+        ports.push_back(device);
+    const auto stored = std::find_if(ports.begin(), ports.end(), same);
+    choice.row = stored != ports.end() ? int(stored - ports.begin()) : ports.empty() ? -1 : 0;
+    return choice;
 }
 
 int NetQueryCode(NetValue value, int networkPort)

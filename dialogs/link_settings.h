@@ -43,9 +43,15 @@ uint32_t BaudChangeWaitMs(int baud);
 // reconnects a connected processor. Blocks for the waits.
 void ApplyLinkSettings(CQelProcessor& processor, const LinkSettings& settings);
 
-// The port list's row for the stored device: the first that opens the
-// same device, else the first row; -1 for an empty list.
-int PortRowOf(const std::vector<std::string>& ports, const std::string& device);
+// The serial ports a dialog offers for the stored `device` and the row
+// chosen: the ports found, and after them the stored device when none of
+// them opens it (unplugged for now, it stays the choice until the operator
+// picks another). With no device stored, the first row; -1 for no rows.
+struct PortChoice {
+    std::vector<std::string> ports;
+    int row = -1;
+};
+PortChoice PortChoiceOf(std::vector<std::string> found, const std::string& device);
 
 // The device's network values the dialog reads and sets.
 enum class NetValue { Address, Port, Mask, Gateway };

@@ -64,13 +64,14 @@ void StoreOutputResolution(CQelProcessor& processor, const OutputResolutionChoic
 {
     const bool connected = processor.IsConnected();
     bool changed = false;
-    // Only a connected device takes the id; a custom entry may have new
-    // sizes under the same id, so it always counts as a change.
+    // Only a connected device takes the id. A custom entry may have new
+    // sizes under the same id: it is a change when its size is not the
+    // output's, so an OK that kept it keeps the wall's cell sizes too.
     if (connected) {
-        changed =
-            choice.id == CQelProcessor::kCustomResolutionId || choice.id != processor.records().GetOutputResolutionId();
-        processor.records().SetOutputResolutionId(choice.id);
         const Resolution r = processor.records().GetResolutionById(choice.id);
+        changed = choice.id != processor.records().GetOutputResolutionId() ||
+                  (choice.id == CQelProcessor::kCustomResolutionId && r != processor.GetOutputResolution());
+        processor.records().SetOutputResolutionId(choice.id);
         processor.SetOutputResolution(r.width, r.height, r.rate);
     }
     if (ModelRowOf(processor.GetKind()).sideBySide) {

@@ -1,13 +1,10 @@
 #include "dialogs/screen_power_dlg.h"
 
-#include "comm/sport_operator.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/field_check.h"
 #include "dialogs/screen_power_system.h"
 #include "platform/ui/modal.h"
 #include "uikit/digit_filter.h"
-
-#include <algorithm>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -126,16 +123,7 @@ void CDlgScreenConfig::OnInitDialog()
     mode_->setCurrentIndex(mode);
     ShowModeDetails(m_settings.commMode);
 
-    std::vector<std::string> found;
-    CSPortOperator::EnumPorts(found);
-    ports_->clear();
-    for (const std::string& name : found)
-        ports_->addItem(QString::fromStdString(name));
-    // The stored port, else the first one found.
-    const auto stored = std::find_if(found.begin(), found.end(), [this](const std::string& name) {
-        return CSPortOperator::SamePort(name, m_settings.serial.portName);
-    });
-    ports_->setCurrentIndex(found.empty() ? -1 : stored == found.end() ? 0 : int(stored - found.begin()));
+    FillPortList(*ports_, m_settings.serial.portName);
 
     baud_->setText(QString::number(m_settings.serial.baudRate));
     port_->setText(QString::number(m_settings.port));

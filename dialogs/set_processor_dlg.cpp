@@ -3,7 +3,6 @@
 
 #include "core/debug_logs.h"
 #include "core/event_signals.h"
-#include "comm/sport_operator.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/ip_address_ctrl.h"
 #include "dialogs/password_check.h"
@@ -245,12 +244,7 @@ void CSetProcessorDlg::OnInitDialog()
     tcpAddress_->setEnabled(false);
     tcpPort_->setEnabled(false);
 
-    std::vector<std::string> ports;
-    CSPortOperator::EnumPorts(ports);
-    ports_->clear();
-    for (const std::string& port : ports)
-        ports_->addItem(QString::fromStdString(port));
-    ports_->setCurrentIndex(PortRowOf(ports, settings.serialDevice));
+    FillPortList(*ports_, settings.serialDevice);
 
     rates_->clear();
     for (int rate : kBaudRates)

@@ -4,6 +4,7 @@
 #include "dialogs/field_check.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/notify.h"
+#include "platform/ui/rect_convert.h"
 #include "uikit/digit_filter.h"
 #include "uikit/movable_wnd.h"
 #include "uikit/window_helpers.h"
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <algorithm>
 #include <limits>
@@ -138,7 +138,8 @@ void CSetWindowDlg::OnOK()
 
 CSetWindowDlgEx::CSetWindowDlgEx(QWidget* parent) : CSetWindowDlg(parent)
 {
-    clip_ = new CSigSrcClipWnd(this);
+    area_ = new CWndBase(this);
+    clip_ = new CSigSrcClipWnd(area_);
     connect(preview_, &QPushButton::clicked, this, [this] { SendPreview(); });
     // Only the operator's typing moves the crop window: the dialog's own
     // writes to the fields must not, or a drag would be undone by rounding.
@@ -161,13 +162,15 @@ void CSetWindowDlgEx::OnInitDialog()
     CSetWindowDlg::OnInitDialog();
     opening_ = m_values;
     setFixedSize(kBaseWidth + kWiden, kBaseHeight);
-    const Rect area{kPreviewArea.left(), kPreviewArea.top(), kPreviewArea.right() + 1, kPreviewArea.bottom() + 1};
+    area_->backColor = kAreaColour;
+    area_->frameWidth = 0;
+    area_->Create(ui::fromQRect(kPreviewArea), this, 0);
     clip_->backColor = kClipFill;
     clip_->frameColor = kClipFrame;
     clip_->frameWidth = kClipFrameWidth;
     clip_->sourceWidth = width_;
     clip_->sourceHeight = height_;
-    clip_->Create(area, Rect{}, this, kClipId);
+    clip_->Create(Rect{0, 0, kPreviewArea.width(), kPreviewArea.height()}, Rect{}, area_, kClipId);
     PlaceClipWindow();
 }
 
@@ -184,30 +187,20 @@ CropEdges CSetWindowDlg::TypedCrop() const
 
 void CSetWindowDlgEx::PlaceClipWindow()
 {
-    const Rect r = Preview().ToArea(TypedCrop());
-    const int dx = kPreviewArea.left();
-    const int dy = kPreviewArea.top();
-    // A hidden window reports its moves only when it shows: those reports
-    // are recognised by the place it was put at.
-    placed_ = QRect(QPoint(r.left + dx, r.top + dy), QPoint(r.right + dx - 1, r.bottom + dy - 1));
-    clip_->notifyOn = false;
-    MoveWindow(*clip_, Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy});
-    clip_->notifyOn = true;
+    MoveWindow(*clip_, Preview().ToArea(TypedCrop()));
 }
 
 void CSetWindowDlgEx::OnClipNotify(int code, int p0, int p1)
 {
+    // Only the operator's drag is an edit. The window also reports where
+    // the dialog put it, and a hidden one does so late, when it shows:
+    // taken as a drag, the crop would move by the preview's rounding.
+    if (code != CSigSrcClipWnd::kDragEnded && !clip_->Dragging())
+        return;
     const Rect crop = CropRect(TypedCrop());
     Rect next = crop;
-    if ((code == CSigSrcClipWnd::kMoved && QPoint(p0, p1) == placed_.topLeft()) ||
-        (code == CSigSrcClipWnd::kSized && QSize(p0, p1) == placed_.size()))
-        return;
-    if (code != CSigSrcClipWnd::kDragEnded)
-        placed_ = QRect();
     switch (code) {
-    case CSigSrcClipWnd::kMoved:
-        next = Preview().Moved(crop, Point{p0 - kPreviewArea.left(), p1 - kPreviewArea.top()});
-        break;
+    case CSigSrcClipWnd::kMoved: next = Preview().Moved(crop, Point{p0, p1}); break;
     case CSigSrcClipWnd::kSized: next = Preview().Sized(crop, Size{p0, p1}); break;
     case CSigSrcClipWnd::kDragEnded:
         if (m_bLivePreview)
@@ -233,11 +226,4 @@ void CSetWindowDlgEx::OnCancel()
     m_values = opening_;
     ShowValues(opening_);
     reject();
-}
-
-void CSetWindowDlgEx::paintEvent(QPaintEvent* event)
-{
-    CSetWindowDlg::paintEvent(event);
-    QPainter p(this);
-    p.fillRect(kPreviewArea, ui::toQColor(kAreaColour));
 }

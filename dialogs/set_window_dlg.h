@@ -9,6 +9,7 @@
 #include "views/view_dialogs.h"
 
 class CSigSrcClipWnd;
+class CWndBase;
 class QLineEdit;
 class QPushButton;
 
@@ -62,12 +63,14 @@ public:
     std::function<void(const WindowRectValues&)> m_preview;
     bool m_bLivePreview = true;
 
+    // The crop window lies in the preview area, a child of its own: the
+    // widening for longer texts moves the area whole, never the crop
+    // window inside it, whose place is the crop.
     CSigSrcClipWnd* ClipWindow() const { return clip_; }
 
 protected:
     void OnInitDialog() override;
     void OnCancel() override;
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     CropPreview Preview() const;
@@ -79,6 +82,6 @@ private:
     int32_t height_ = 1080;
     int32_t rate_ = 60;
     WindowRectValues opening_;
+    CWndBase* area_ = nullptr;
     CSigSrcClipWnd* clip_ = nullptr;
-    QRect placed_; // where the dialog itself last put the crop window
 };

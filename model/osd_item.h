@@ -46,6 +46,7 @@ struct tagOSD_DATA_EX2_S {
     int32_t timeRectBottom = 0;
     int32_t fontSize = 0; // value H
     int32_t timeMode = 0; // 0, 1 or 2
+    friend bool operator==(const tagOSD_DATA_EX2_S&, const tagOSD_DATA_EX2_S&) = default;
 };
 
 // The stored form of a flat record: its OSD, the bitmap only with a

@@ -49,6 +49,9 @@ public:
 
     // The region under a point of the client area.
     virtual HitCode OnNcHitTest(Point pt) const;
+    // Whether the operator is dragging it: between the press that began a
+    // move or size and its release.
+    bool Dragging() const { return inMove_; }
 
     Rect limit;
 

@@ -263,24 +263,26 @@ TEST_F(LinkDialog, OpensWithTheStoredSettingsAndHandsThemBack)
     EXPECT_EQ(out.tcpAddress, "127.0.0.1");
     EXPECT_EQ(out.tcpPort, Port());
 
-    // A device the list lacks selects the first; choices come back.
+    // A device the list lacks stays listed and chosen; choices come back.
     connection.serialDevice = "COM9";
     connection.serialRate = 19200;
     link.processor->settings().SetConnection(connection);
     out = Run([&](CSetProcessorDlg& dialog) {
-        EXPECT_EQ(dialog.PortList()->currentIndex(), 0);
+        EXPECT_EQ(dialog.PortList()->currentIndex(), 2);
         EXPECT_EQ(dialog.RateList()->currentText(), QStringLiteral("19200"));
         dialog.RateList()->setCurrentIndex(3);
         dialog.AutoDetectBox()->setChecked(true);
     });
     EXPECT_EQ(out.baudRate, 115200);
     EXPECT_EQ(out.autoDetect, 1);
-    EXPECT_EQ(fs::path(out.serialDevice).filename(), "ttyS0");
+    EXPECT_EQ(out.serialDevice, "COM9");
     EXPECT_EQ(link.processor->settings().GetConnection().serialRate, 19200); // the opener applies
 
-    // No ports: an empty list and an empty device.
+    // No ports and none stored: an empty list and an empty device.
     fs::remove("ports/ttyS0");
     fs::remove("ports/ttyUSB0");
+    connection.serialDevice.clear();
+    link.processor->settings().SetConnection(connection);
     out = Run([](CSetProcessorDlg& dialog) { EXPECT_EQ(dialog.PortList()->count(), 0); });
     EXPECT_EQ(out.serialDevice, "");
 

@@ -83,12 +83,16 @@ TEST(LinkSettings, RateChangeSendsItsLineAndWaitsForTheDevice)
 TEST(LinkSettings, PortRowOpensTheStoredDevice)
 {
     const std::vector<std::string> ports{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyUSB0"};
-    EXPECT_EQ(PortRowOf(ports, "COM2"), 1);
-    EXPECT_EQ(PortRowOf(ports, "COM1"), 0);
-    EXPECT_EQ(PortRowOf(ports, "/dev/ttyUSB0"), 2);
-    EXPECT_EQ(PortRowOf(ports, "COM9"), 0); // none: the first
-    EXPECT_EQ(PortRowOf(ports, ""), 0);
-    EXPECT_EQ(PortRowOf({}, "COM1"), -1);
+    const auto row = [&ports](const std::string& device) { return PortChoiceOf(ports, device).row; };
+    EXPECT_EQ(row("COM2"), 1);
+    EXPECT_EQ(row("COM1"), 0);
+    EXPECT_EQ(row("/dev/ttyUSB0"), 2);
+    EXPECT_EQ(row(""), 0);
+    EXPECT_EQ(PortChoiceOf({}, "").row, -1);
+    // A stored device not found stays listed and chosen.
+    EXPECT_EQ(PortChoiceOf(ports, "COM9").ports.back(), "COM9");
+    EXPECT_EQ(row("COM9"), 3);
+    EXPECT_EQ(PortChoiceOf({}, "COM1").ports, std::vector<std::string>{"COM1"});
     EXPECT_TRUE(CSPortOperator::SamePort("COM1", "/dev/ttyS0"));
     EXPECT_TRUE(CSPortOperator::SamePort("/dev/ttyS3", "COM4"));
     EXPECT_FALSE(CSPortOperator::SamePort("COM1", "/dev/ttyS1"));

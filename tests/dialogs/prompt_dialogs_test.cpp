@@ -187,7 +187,8 @@ TEST_F(Prompts, WindowPositionPreviewsTheCropAndRestoresOnCancel)
         Open(dialog);
         const QRect area = CSetWindowDlgEx::kPreviewArea;
         CSigSrcClipWnd* clip = dlg->ClipWindow();
-        EXPECT_EQ(clip->geometry(), QRect(area.left(), area.top(), 185, 127));
+        const auto placed = [clip] { return clip->geometry().translated(clip->parentWidget()->pos()); };
+        EXPECT_EQ(placed(), QRect(area.left(), area.top(), 185, 127));
 
         // The look: grey area, light crop window in a 4-pixel orange frame.
         const QImage shot = tavrix::test::screenshot(dialog);
@@ -202,20 +203,20 @@ TEST_F(Prompts, WindowPositionPreviewsTheCropAndRestoresOnCancel)
         Type(dlg->FieldEdit(CSetWindowDlg::kCropLeft), "923");
         QCoreApplication::processEvents();
         EXPECT_EQ(dlg->FieldEdit(CSetWindowDlg::kCropLeft)->text(), "923");
-        EXPECT_EQ(clip->geometry().left(), area.left() + 177);
+        EXPECT_EQ(placed().left(), area.left() + 177);
         Type(dlg->FieldEdit(CSetWindowDlg::kCropLeft), "0");
-        EXPECT_EQ(clip->geometry(), QRect(area.left(), area.top(), 192, 118));
+        EXPECT_EQ(placed(), QRect(area.left(), area.top(), 192, 118));
 
         // Dragged against the right edge: left 923, right the source width.
         Drag(*clip, QPoint(50, 50), QPoint(400, 0));
-        EXPECT_EQ(clip->geometry().right(), area.right());
+        EXPECT_EQ(placed().right(), area.right());
         EXPECT_EQ(dlg->FieldEdit(CSetWindowDlg::kCropLeft)->text(), "923");
         EXPECT_EQ(dlg->FieldEdit(CSetWindowDlg::kCropRight)->text(), "1920");
 
         // Beyond any range: clamped, the window stays in the area.
         Type(dlg->FieldEdit(CSetWindowDlg::kCropRight), "99999999999999999999");
         Type(dlg->FieldEdit(CSetWindowDlg::kCropTop), "-5");
-        EXPECT_TRUE(area.contains(clip->geometry()));
+        EXPECT_TRUE(area.contains(placed()));
         Type(dlg->FieldEdit(CSetWindowDlg::kCropRight), "1920");
         Type(dlg->FieldEdit(CSetWindowDlg::kCropTop), "0");
 

@@ -189,12 +189,15 @@ TEST_F(ScreenConfig, PortListFallsBackAndCancelKeepsEverything)
         std::vector<std::string> ports;
         std::string stored;
         std::string taken; // what OK stores
+        int row;
     };
     const std::string first = fs::absolute("ports/ttyUSB3").string(); // listed before ttyACM
     const Case cases[] = {
-        {{"ttyACM0", "ttyUSB3"}, "/dev/ttyUSB9", first}, // unknown: the first port
-        {{"ttyUSB3"}, "COM7", first},
-        {{}, "/dev/ttyUSB0", "COM1"}, // none listed
+        {{"ttyACM0", "ttyUSB3"}, "/dev/ttyUSB9", "/dev/ttyUSB9", 2}, // not found: kept, after those found
+        {{"ttyUSB3"}, "COM7", "COM7", 1},
+        {{"ttyUSB3"}, "", first, 0}, // none stored: the first port
+        {{}, "/dev/ttyUSB0", "/dev/ttyUSB0", 0},
+        {{}, "", "COM1", -1}, // none stored, none listed
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -220,7 +223,7 @@ TEST_F(ScreenConfig, PortListFallsBackAndCancelKeepsEverything)
             CDlgScreenConfig* d = Dialog(dialog);
             if (!d)
                 return int(QDialog::Rejected);
-            EXPECT_EQ(d->PortList()->currentIndex(), c.ports.empty() ? -1 : 0);
+            EXPECT_EQ(d->PortList()->currentIndex(), c.row);
             QTest::mouseClick(d->OkButton(), Qt::LeftButton);
             return dialog.result();
         });

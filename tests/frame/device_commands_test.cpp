@@ -115,6 +115,19 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
     EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 
+    // OK on the custom size as it stands keeps the wall's own cell sizes.
+    auto sized = wall;
+    sized.colWidths = {1000, 1280};
+    processor->SetWall(sized);
+    modal().answerDialog([](QDialog& dialog) {
+        dialog.show();
+        QTest::mouseClick(static_cast<CModalDialog&>(dialog).OkButton(), Qt::LeftButton);
+        return dialog.result();
+    });
+    EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution));
+    EXPECT_EQ(processor->GetWall().colWidths, sized.colWidths);
+    ASSERT_TRUE(WaitFor([&] { return simulator.Connections() == 3 && processor->IsConnected(); }, 20s));
+
     // Disconnected: the id stays, the file is saved, nothing is sent and
     // the link stays down.
     frame->OnCommand(cmd::kDisconnect);
@@ -139,7 +152,7 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
     QTest::qWait(300);
     EXPECT_FALSE(processor->IsConnected());
     EXPECT_TRUE(simulator.Texts().empty());
-    EXPECT_EQ(simulator.Connections(), 2u);
+    EXPECT_EQ(simulator.Connections(), 3u);
 }
 
 TEST_F(FrameDeviceCommands, DeviceCommandsOpenTheirDialogs)
