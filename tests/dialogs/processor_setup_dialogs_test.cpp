@@ -252,18 +252,21 @@ TEST_F(ProcessorSetup, VideoWallDialogRedrawsPerKeystrokeAndWritesOnOk)
 
         TypeOver(wall->ColsEdit(), "3");
         EXPECT_EQ(grid->GetCols(), 3);
-        // "1" is taken as typed; "17" keeps the grid, untold until OK.
+        // "1" is taken as typed; "17" is refused at once and the field
+        // shows the grid's count again.
+        tavrix::test::scriptedModal().expectInform();
         TypeOver(wall->RowsEdit(), "17");
-        EXPECT_EQ(grid->GetRows(), 1);
-        ClickTold(wall->OkButton());
         EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 16 之间的整数。"));
-        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(wall->RowsEdit()->text(), "1");
+        EXPECT_EQ(grid->GetRows(), 1);
         // The arrows step within the range and redraw as typing does.
+        wall->RowsSpin()->UpButton()->click();
+        EXPECT_EQ(wall->RowsEdit()->text(), "2");
+        EXPECT_EQ(grid->GetRows(), 2);
+        TypeOver(wall->RowsEdit(), "16");
         wall->RowsSpin()->UpButton()->click();
         EXPECT_EQ(wall->RowsEdit()->text(), "16");
         EXPECT_EQ(grid->GetRows(), 16);
-        wall->RowsSpin()->UpButton()->click();
-        EXPECT_EQ(wall->RowsEdit()->text(), "16");
         TypeOver(wall->RowsEdit(), "2");
         wall->ColsSpin()->UpButton()->click();
         wall->ColsSpin()->DownButton()->click();
