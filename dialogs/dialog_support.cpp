@@ -8,12 +8,18 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 namespace {
-// The operator hears why, and types over what the field holds.
-void Refuse(QWidget* dialog, QLineEdit* edit, const QString& message)
+// The operator hears why, and types over what the field holds: its text,
+// or `held` put back without the field's change handlers hearing of it.
+void Refuse(QWidget* dialog, QLineEdit* edit, const QString& message, const QString* held = nullptr)
 {
     ui::inform(dialog, message);
+    if (held) {
+        const QSignalBlocker quiet(edit);
+        edit->setText(*held);
+    }
     edit->setFocus();
     edit->selectAll();
 }
@@ -25,6 +31,11 @@ std::optional<int64_t> TakeNumberField(QWidget* dialog, QLineEdit* edit, int64_t
         return value;
     Refuse(dialog, edit, RangeMessage(lo, hi));
     return std::nullopt;
+}
+
+void RefuseChange(QWidget* dialog, QLineEdit* edit, const QString& message, const QString& held)
+{
+    Refuse(dialog, edit, message, &held);
 }
 
 bool TakeNameField(QWidget* dialog, QLineEdit* edit, const NameCheck& check)

@@ -27,10 +27,16 @@ Control* PlaceControl(Control* control, const QRect& rect, int id)
 
 // A number field's value as it is taken (OK, or the button that uses it):
 // within lo to hi, else the range message, the field focused with its text
-// selected to be typed over, and nothing. The fields' one check: while the
-// operator types, a field filtered to digits (FilterDigits) refuses only
-// what is no digit, for a message box then would swallow the keys after it.
+// selected to be typed over, and nothing. While the operator types, a
+// field filtered to digits (FilterDigits) refuses only what is no digit,
+// for a message box then would swallow the keys after it; a field whose
+// every change writes into what the dialog edits is the exception below.
 std::optional<int64_t> TakeNumberField(QWidget* dialog, QLineEdit* edit, int64_t lo, int64_t hi);
+
+// A change an edit writes on each keystroke but cannot take: the message,
+// then the field shows `held` again, what its owner kept, selected to be
+// typed over; so what the operator sees is what is kept.
+void RefuseChange(QWidget* dialog, QLineEdit* edit, const QString& message, const QString& held);
 
 // An opener's check of a typed name: the message refusing it, or nothing
 // (an empty text) when the name can be taken.

@@ -3,6 +3,7 @@
 #include "corlane/fstr.h"
 #include "dialogs/dialog_support.h"
 #include "dialogs/dialog_texts.h"
+#include "dialogs/field_check.h"
 #include "dialogs/input_osd_controls.h"
 #include "dialogs/osd_config_dlg.h"
 #include "dialogs/osd_name_file.h"
@@ -151,21 +152,9 @@ void CInputOSDConfigDlg::KeepEdits()
 void CInputOSDConfigDlg::LoadControls()
 {
     loading_ = true;
-    refused_ = {};
-    const int numbers[kEditCount] = {values_.top,
-                                     values_.left,
-                                     RedOf(values_.captionColour),
-                                     GreenOf(values_.captionColour),
-                                     BlueOf(values_.captionColour),
-                                     RedOf(values_.backColour),
-                                     GreenOf(values_.backColour),
-                                     BlueOf(values_.backColour),
-                                     values_.timeTop,
-                                     values_.timeLeft,
-                                     values_.timeWidth,
-                                     values_.timeHeight};
-    for (int e = 0; e < kEditCount; ++e)
-        edits_[size_t(e)]->setText(QString::number(numbers[e]));
+    const auto numbers = FieldNumbers();
+    for (size_t e = 0; e < numbers.size(); ++e)
+        edits_[e]->setText(QString::number(numbers[e]));
     (values_.shown ? shownRadio_ : hiddenRadio_)->setChecked(true);
     transparent_->setChecked(values_.transparent != 0);
     timeRadios_[size_t(TimeRadioOfMode(values_.timeMode))]->setChecked(true);
@@ -173,6 +162,22 @@ void CInputOSDConfigDlg::LoadControls()
     loading_ = false;
     ShowSwatches();
     LoadPreviews();
+}
+
+std::array<int, CInputOSDConfigDlg::kEditCount> CInputOSDConfigDlg::FieldNumbers() const
+{
+    return {values_.top,
+            values_.left,
+            RedOf(values_.captionColour),
+            GreenOf(values_.captionColour),
+            BlueOf(values_.captionColour),
+            RedOf(values_.backColour),
+            GreenOf(values_.backColour),
+            BlueOf(values_.backColour),
+            values_.timeTop,
+            values_.timeLeft,
+            values_.timeWidth,
+            values_.timeHeight};
 }
 
 void CInputOSDConfigDlg::ShowSwatches()
@@ -258,10 +263,12 @@ void CInputOSDConfigDlg::OnEditChanged(Edit e)
         return;
     const NumberField& limits = kEdits[e];
     const FieldValue field = ReadField(edits_[size_t(e)]->text().toStdString(), 0, limits.max, limits.fallback);
-    // Out of range: nothing is sent while the operator types on.
-    refused_[size_t(e)] = field.refused;
-    if (field.refused)
+    // Refused: nothing is sent, and the field never shows a number the
+    // item, its sends and its saves would not have.
+    if (field.refused) {
+        RefuseChange(this, edits_[size_t(e)], RangeMessage(0, limits.max), QString::number(FieldNumbers()[size_t(e)]));
         return;
+    }
     const int v = field.value;
     auto& c = values_;
     switch (e) {
@@ -598,9 +605,6 @@ void CInputOSDConfigDlg::OnModify()
 
 void CInputOSDConfigDlg::OnOK()
 {
-    for (int e = 0; e < kEditCount; ++e)
-        if (refused_[size_t(e)] && !TakeNumberField(this, edits_[size_t(e)], 0, kEdits[e].max))
-            return;
     KeepEdits();
     StoreAllAndSave();
     accept();

@@ -73,6 +73,8 @@ public:
     void OnItemDoubleClicked();
     void OnShownChanged(bool shown);
     void OnTransparentChanged(bool transparent);
+    // A number typed: taken, or refused with the range message and the
+    // field showing again what the item holds.
     void OnEditChanged(Edit edit);
     void OnSwatch(bool caption);
     void OnLoadPicture();
@@ -121,6 +123,8 @@ private:
     void LayOutForObm(bool obm);
     QString LineText(int row) const;
     void LoadControls();
+    // The values as the number fields show them, in field order.
+    std::array<int, kEditCount> FieldNumbers() const;
     void LoadPreviews();
     void KeepEdits();
     std::shared_ptr<tagOSD_DATA_EX2_S> Selected() const;
@@ -147,8 +151,6 @@ private:
     int jobState_ = kIdle;
     int allTimeMode_ = 0;
     bool loading_ = false; // controls being filled: their changes are not edits
-    // Edits whose typed number is out of range: kept back, told at OK.
-    std::array<bool, kEditCount> refused_{};
     ReceiverPtr<IIOSDSendingProgress> sendingHandle_;
     ReceiverPtr<IOSDSavingProgress> savingHandle_;
 

@@ -3,7 +3,6 @@
 #include "context/context.h"
 #include "core/program_log.h"
 #include "dialogs/dialog_support.h"
-#include "dialogs/field_check.h"
 #include "dialogs/set_video_wall_dlg.h"
 #include "dialogs/spin_button_ctrl.h"
 #include "model/processor.h"
@@ -12,7 +11,6 @@
 #include "views/ui_video_wall_wnd.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -49,11 +47,6 @@ std::set<int32_t> OutputsOf(const CQelProcessor::WallMap& cells)
     return outputs;
 }
 
-int32_t SizeAt(const std::vector<int32_t>& sizes, int32_t index)
-{
-    return index >= 0 && size_t(index) < sizes.size() ? sizes[size_t(index)] : 0;
-}
-
 } // namespace
 
 void CLedWallPage::Activate()
@@ -83,15 +76,27 @@ void CLedWallPage::PutText(QLineEdit* edit, const QString& text)
     filling_ = filling;
 }
 
+void CLedWallPage::ShowValue(QLineEdit* edit, int32_t value)
+{
+    const QString shown = QString::number(value);
+    if (edit->text() != shown)
+        PutText(edit, shown);
+}
+
 // ---- Step 3: the wall and its screen outputs
 
 CSetLEDVideoWallStep3PageEx::CSetLEDVideoWallStep3PageEx(QWidget* parent) : CLedWallPage(parent)
 {
     auto* form = new QGridLayout;
-    rows_ = MakeEdit(this, "1079");
-    cols_ = MakeEdit(this, "1080");
-    rowHeight_ = MakeEdit(this, "1063");
-    colWidth_ = MakeEdit(this, "1062");
+    const std::pair<LedWallEdit, const char*> ids[] = {{LedWallEdit::RowHeight, "1063"},
+                                                       {LedWallEdit::ColWidth, "1062"},
+                                                       {LedWallEdit::Rows, "1079"},
+                                                       {LedWallEdit::Cols, "1080"}};
+    for (const auto& [which, id] : ids) {
+        QLineEdit* edit = edits_[size_t(which)] = MakeEdit(this, id);
+        connect(edit, &QLineEdit::textChanged, this, [this, which] { OnEditChanged(which); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, which] { ShowDraft(which); });
+    }
     rowsSpin_ = new CSpinButtonCtrl(this);
     rowsSpin_->setObjectName(QStringLiteral("1082"));
     colsSpin_ = new CSpinButtonCtrl(this);
@@ -105,10 +110,10 @@ CSetLEDVideoWallStep3PageEx::CSetLEDVideoWallStep3PageEx(QWidget* parent) : CLed
         QWidget* field;
         QWidget* spin;
     } rows[] = {
-        {"行", rows_, rowsSpin_},
-        {"列", cols_, colsSpin_},
-        {"行高(像素)", rowHeight_, nullptr},
-        {"列宽(像素)", colWidth_, nullptr},
+        {"行", RowsEdit(), rowsSpin_},
+        {"列", ColsEdit(), colsSpin_},
+        {"行高(像素)", RowHeightEdit(), nullptr},
+        {"列宽(像素)", ColumnWidthEdit(), nullptr},
         {"墙高(像素)", wallHeight_, nullptr},
         {"墙宽(像素)", wallWidth_, nullptr},
     };
@@ -129,20 +134,6 @@ CSetLEDVideoWallStep3PageEx::CSetLEDVideoWallStep3PageEx(QWidget* parent) : CLed
     page->addLayout(form);
     page->addWidget(grid_, 1);
 
-    connect(rowHeight_, &QLineEdit::textChanged, this, [this] { OnRowHeightChanged(); });
-    connect(colWidth_, &QLineEdit::textChanged, this, [this] { OnColWidthChanged(); });
-    connect(rows_, &QLineEdit::textChanged, this, [this] { OnRowsChanged(); });
-    connect(cols_, &QLineEdit::textChanged, this, [this] { OnColsChanged(); });
-    for (QLineEdit* count : {rows_, cols_})
-        connect(count, &QLineEdit::editingFinished, this, [this, count] {
-            // Leaving for Next or Finish is checked there, once.
-            const QWidget* to = QApplication::focusWidget();
-            for (const auto button :
-                 {QWizard::NextButton, QWizard::FinishButton, QWizard::BackButton, QWizard::CancelButton})
-                if (wizard() && to == wizard()->button(button))
-                    return;
-            CheckCount(count);
-        });
     connect(grid_, &CUiVideoWallWnd::notify, this, &CSetLEDVideoWallStep3PageEx::OnGridNotify);
 }
 
@@ -151,8 +142,8 @@ void CSetLEDVideoWallStep3PageEx::OnInitDialog()
     filling_ = true;
     const auto& processor = Sheet().Processor();
     const LedWallDraft& draft = Draft();
-    PutText(rows_, QString::number(draft.rows));
-    PutText(cols_, QString::number(draft.cols));
+    ShowDraft(LedWallEdit::Rows);
+    ShowDraft(LedWallEdit::Cols);
     ShowTotals();
     grid_->Init(this, kGridId, Rect{0, 0, kGridMinimum.width(), kGridMinimum.height()}, false);
     grid_->SetRowHeights(draft.rowHeights);
@@ -164,7 +155,7 @@ void CSetLEDVideoWallStep3PageEx::OnInitDialog()
     info_->setText(LedWallInfoText(draft.output, processor->GetSigOutCount(), processor->GetKind()));
     for (CSpinButtonCtrl* spin : {rowsSpin_, colsSpin_}) {
         spin->SetRange(1, kLedWallMaxCells);
-        spin->SetBuddy(spin == rowsSpin_ ? rows_ : cols_);
+        spin->SetBuddy(spin == rowsSpin_ ? RowsEdit() : ColsEdit());
     }
     filling_ = false;
 }
@@ -191,10 +182,15 @@ void CSetLEDVideoWallStep3PageEx::RefreshGrid()
     grid_->SetWall(draft.rows, draft.cols);
 }
 
+void CSetLEDVideoWallStep3PageEx::ShowDraft(LedWallEdit which)
+{
+    ShowValue(Edit(which), DraftEditValue(Draft(), which, SelectedCell()));
+}
+
 void CSetLEDVideoWallStep3PageEx::ShowSelectedSizes()
 {
-    PutText(colWidth_, QString::number(SizeAt(Draft().colWidths, selCol_)));
-    PutText(rowHeight_, QString::number(SizeAt(Draft().rowHeights, selRow_)));
+    ShowDraft(LedWallEdit::ColWidth);
+    ShowDraft(LedWallEdit::RowHeight);
 }
 
 void CSetLEDVideoWallStep3PageEx::ShowTotals()
@@ -212,9 +208,9 @@ void CSetLEDVideoWallStep3PageEx::OnGridNotify(const ui::Notify& n)
         // Typing a count redraws the grid, which selects its first cell:
         // the focus stays where the operator types.
         const QWidget* focus = window()->focusWidget();
-        if (!filling_ && focus != rows_ && focus != cols_) {
-            rowHeight_->setFocus();
-            rowHeight_->selectAll();
+        if (!filling_ && focus != RowsEdit() && focus != ColsEdit()) {
+            RowHeightEdit()->setFocus();
+            RowHeightEdit()->selectAll();
         }
         return;
     }
@@ -230,74 +226,22 @@ void CSetLEDVideoWallStep3PageEx::OnGridNotify(const ui::Notify& n)
     draft.screens = cells;
 }
 
-void CSetLEDVideoWallStep3PageEx::OnRowHeightChanged()
+void CSetLEDVideoWallStep3PageEx::OnEditChanged(LedWallEdit which)
 {
-    OnSizeChanged(rowHeight_, true);
-}
-
-void CSetLEDVideoWallStep3PageEx::OnColWidthChanged()
-{
-    OnSizeChanged(colWidth_, false);
-}
-
-void CSetLEDVideoWallStep3PageEx::OnSizeChanged(QLineEdit* edit, bool row)
-{
-    if (filling_)
+    QLineEdit* edit = Edit(which);
+    if (filling_ || edit->text().isEmpty())
         return;
     LedWallDraft& draft = Draft();
-    // A field emptied to be typed over waits for its number.
-    if (edit->text().isEmpty())
-        return;
-    const int32_t old = row ? SizeAt(draft.rowHeights, selRow_) : SizeAt(draft.colWidths, selCol_);
-    const auto value = ParsePixelField(edit->text());
-    std::optional<QString> problem;
-    if (!value)
-        problem = Tr(walltext::kNotAPositiveInteger);
-    else
-        problem = row ? SetDraftRowHeight(draft, selRow_, *value) : SetDraftColWidth(draft, selCol_, *value);
-    if (problem) {
-        ui::inform(this, *problem);
-        PutText(edit, QString::number(old));
+    if (const auto problem = TakeDraftEdit(draft, which, SelectedCell(), edit->text())) {
+        RefuseChange(this, edit, *problem, QString::number(DraftEditValue(draft, which, SelectedCell())));
         return;
     }
     ShowTotals();
-    row ? grid_->SetRowHeights(draft.rowHeights) : grid_->SetColumnWidths(draft.colWidths);
-}
-
-void CSetLEDVideoWallStep3PageEx::OnRowsChanged()
-{
-    OnCountChanged(rows_, true);
-}
-
-void CSetLEDVideoWallStep3PageEx::OnColsChanged()
-{
-    OnCountChanged(cols_, false);
-}
-
-void CSetLEDVideoWallStep3PageEx::OnCountChanged(QLineEdit* edit, bool rows)
-{
-    if (filling_)
-        return;
-    LedWallDraft& draft = Draft();
-    // Named, not a temporary: GCC 12 at -O3 otherwise warns, wrongly, that
-    // the parsed value dangles once the text is gone (-Wdangling-pointer).
-    const QString text = edit->text();
-    const auto value = ParseIntField(text, 1, kLedWallMaxCells);
-    if (!value)
-        return;
-    rows ? SetDraftRows(draft, int32_t(*value)) : SetDraftCols(draft, int32_t(*value));
-    ShowTotals();
-    RefreshGrid();
-}
-
-bool CSetLEDVideoWallStep3PageEx::CheckCount(QLineEdit* edit)
-{
-    return TakeNumberField(this, edit, 1, kLedWallMaxCells).has_value();
-}
-
-bool CSetLEDVideoWallStep3PageEx::validatePage()
-{
-    return CheckCount(rows_) && CheckCount(cols_);
+    switch (which) {
+    case LedWallEdit::RowHeight: grid_->SetRowHeights(draft.rowHeights); break;
+    case LedWallEdit::ColWidth: grid_->SetColumnWidths(draft.colWidths); break;
+    default: RefreshGrid(); break;
+    }
 }
 
 // ---- Step 4: the monitor outputs
@@ -316,6 +260,7 @@ CSetLEDVideoWallStep4Page::CSetLEDVideoWallStep4Page(QWidget* parent) : CLedWall
     page->addLayout(row);
     page->addWidget(grid_, 1);
     connect(count_, &QLineEdit::textChanged, this, [this] { OnCountChanged(); });
+    connect(count_, &QLineEdit::editingFinished, this, [this] { ShowValue(count_, int32_t(Draft().monitors.size())); });
     connect(grid_, &CUiVideoWallWnd::notify, this, &CSetLEDVideoWallStep4Page::OnGridNotify);
 }
 
@@ -344,7 +289,7 @@ void CSetLEDVideoWallStep4Page::OnCountChanged()
     QString problem;
     const auto count = ParseMonitorCount(count_->text(), Sheet().Processor()->GetSigOutCount(), problem);
     if (!count) {
-        ui::inform(this, problem);
+        RefuseChange(this, count_, problem, QString::number(Draft().monitors.size()));
         return;
     }
     grid_->SetWall(1, *count);
@@ -377,6 +322,14 @@ CSetLEDVideoWallPropertySheet::CSetLEDVideoWallPropertySheet(const QString& capt
         if (auto* p = qobject_cast<CLedWallPage*>(page(id)))
             p->Activate();
     });
+}
+
+CSetLEDVideoWallPropertySheet::~CSetLEDVideoWallPropertySheet()
+{
+    // Hidden while still whole: the field that has the focus leaves it now
+    // and shows the draft's value, not from the dialog's own hide once the
+    // sheet and its draft are gone.
+    hide();
 }
 
 void CSetLEDVideoWallPropertySheet::AddPage(CLedWallPage* page)

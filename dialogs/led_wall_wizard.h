@@ -5,6 +5,7 @@
 // "完成" passes every check.
 #include <QWizard>
 #include <QWizardPage>
+#include <array>
 #include <memory>
 
 #include "dialogs/wall_setup_core.h"
@@ -35,6 +36,9 @@ protected:
     LedWallDraft& Draft() const;
     // Sets an edit's text without its change handler running.
     void PutText(QLineEdit* edit, const QString& text);
+    // Shows what the draft holds in an edit that reads otherwise, as one
+    // left empty does.
+    void ShowValue(QLineEdit* edit, int32_t value);
 
     bool filling_ = false;
 
@@ -48,18 +52,16 @@ public:
     static constexpr int kGridId = 100;
     explicit CSetLEDVideoWallStep3PageEx(QWidget* parent = nullptr);
 
-    QLineEdit* ColumnWidthEdit() const { return colWidth_; }
-    QLineEdit* RowHeightEdit() const { return rowHeight_; }
-    QLineEdit* RowsEdit() const { return rows_; }
-    QLineEdit* ColsEdit() const { return cols_; }
+    QLineEdit* Edit(LedWallEdit which) const { return edits_[size_t(which)]; }
+    QLineEdit* ColumnWidthEdit() const { return Edit(LedWallEdit::ColWidth); }
+    QLineEdit* RowHeightEdit() const { return Edit(LedWallEdit::RowHeight); }
+    QLineEdit* RowsEdit() const { return Edit(LedWallEdit::Rows); }
+    QLineEdit* ColsEdit() const { return Edit(LedWallEdit::Cols); }
     QLabel* WallHeightLabel() const { return wallHeight_; }
     QLabel* WallWidthLabel() const { return wallWidth_; }
     QLabel* InfoLabel() const { return info_; }
     CUiVideoWallWnd* Grid() const { return grid_; }
-    std::pair<int32_t, int32_t> SelectedCell() const { return {selRow_, selCol_}; }
-
-    // Next and Finish go on only with both counts in range.
-    bool validatePage() override;
+    WallCell SelectedCell() const { return {selRow_, selCol_}; }
 
 protected:
     void OnInitDialog() override;
@@ -67,25 +69,15 @@ protected:
 
 private:
     void OnGridNotify(const ui::Notify& n);
-    void OnRowHeightChanged();
-    void OnColWidthChanged();
-    void OnRowsChanged();
-    void OnColsChanged();
-    // Takes a size typed into `edit` for the selected row or column.
-    void OnSizeChanged(QLineEdit* edit, bool row);
-    // Takes a row or column count typed into `edit` once it is in range;
-    // other text stays as typed until it is checked.
-    void OnCountChanged(QLineEdit* edit, bool rows);
-    // The range check of a count field: told, and the focus back on it.
-    bool CheckCount(QLineEdit* edit);
+    // Takes what was typed into an edit, or refuses it and shows again
+    // what the draft holds; a field emptied to be typed over waits.
+    void OnEditChanged(LedWallEdit which);
+    void ShowDraft(LedWallEdit which);
     void ShowSelectedSizes();
     void ShowTotals();
     void RefreshGrid();
 
-    QLineEdit* colWidth_ = nullptr;
-    QLineEdit* rowHeight_ = nullptr;
-    QLineEdit* rows_ = nullptr;
-    QLineEdit* cols_ = nullptr;
+    std::array<QLineEdit*, 4> edits_{};
     CSpinButtonCtrl* rowsSpin_ = nullptr;
     CSpinButtonCtrl* colsSpin_ = nullptr;
     QLabel* wallHeight_ = nullptr;
@@ -123,6 +115,7 @@ class CSetLEDVideoWallPropertySheet : public QWizard {
 public:
     CSetLEDVideoWallPropertySheet(const QString& caption, std::shared_ptr<CQelProcessor> processor,
                                   QWidget* parent = nullptr);
+    ~CSetLEDVideoWallPropertySheet() override;
 
     void AddPage(CLedWallPage* page);
     int DoModal();

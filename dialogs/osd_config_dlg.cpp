@@ -93,7 +93,7 @@ COSDConfig::COSDConfig(QWidget* parent) : CModalDialog(parent)
     connect(showGroup_, &QButtonGroup::idClicked, this, [this] { Notify(); });
     connect(transparent_, &QCheckBox::clicked, this, [this] { Notify(); });
     for (int e = kCaptionRed; e <= kBackBlue; ++e)
-        connect(edits_[e], &QLineEdit::textEdited, this, [this] { OnColourEdited(); });
+        connect(edits_[e], &QLineEdit::textEdited, this, [this, e] { OnColourEdited(Edit(e)); });
     connect(captionSwatch_, &CColourSwatch::clicked, this, [this] { OnSwatch(true); });
     connect(backSwatch_, &CColourSwatch::clicked, this, [this] { OnSwatch(false); });
     connect(load_, &QPushButton::clicked, this, [this] { OnLoadPicture(); });
@@ -115,17 +115,22 @@ void COSDConfig::OnInitDialog()
     load_->setText(Tr("加载图片"));
     (m_nShow == 1 ? hidden_ : shown_)->setChecked(true);
     transparent_->setChecked(m_bTransparent);
-    const int values[kEditCount] = {m_nTop,
-                                    m_nLeft,
-                                    ui::redOf(m_captionColour),
-                                    ui::greenOf(m_captionColour),
-                                    ui::blueOf(m_captionColour),
-                                    ui::redOf(m_backColour),
-                                    ui::greenOf(m_backColour),
-                                    ui::blueOf(m_backColour)};
+    const auto values = FieldValues();
     for (int e = 0; e < kEditCount; ++e)
-        edits_[e]->setText(QString::number(values[e]));
+        edits_[e]->setText(QString::number(values[size_t(e)]));
     ShowColours();
+}
+
+std::array<int, COSDConfig::kEditCount> COSDConfig::FieldValues() const
+{
+    return {m_nTop,
+            m_nLeft,
+            ui::redOf(m_captionColour),
+            ui::greenOf(m_captionColour),
+            ui::blueOf(m_captionColour),
+            ui::redOf(m_backColour),
+            ui::greenOf(m_backColour),
+            ui::blueOf(m_backColour)};
 }
 
 bool COSDConfig::TakeValues(bool report)
@@ -172,10 +177,14 @@ void COSDConfig::Notify()
         m_notify(*this);
 }
 
-void COSDConfig::OnColourEdited()
+void COSDConfig::OnColourEdited(Edit e)
 {
-    // A component out of range is told when the values are taken at OK;
-    // meanwhile the owner keeps the last good colours.
+    const QString text = edits_[e]->text();
+    if (!text.isEmpty() && !ParseIntField(text, 0, 255)) {
+        RefuseChange(this, edits_[e], RangeMessage(0, 255), QString::number(FieldValues()[size_t(e)]));
+        return;
+    }
+    // A field emptied to be typed over waits; OK tells it if left so.
     if (!TakeValues(false))
         return;
     ShowColours();

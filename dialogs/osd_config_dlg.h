@@ -70,9 +70,13 @@ private:
     // Takes the fields into the values; false when one is out of range (that
     // one keeps its value), with the range message when `report`.
     bool TakeValues(bool report);
+    // The values as the fields show them, in field order.
+    std::array<int, kEditCount> FieldValues() const;
     void ShowColours();
     void Notify();
-    void OnColourEdited();
+    // A colour part typed: the owner is told, or it is refused and the
+    // field shows again the part the owner has.
+    void OnColourEdited(Edit e);
     void OnSwatch(bool caption);
     void OnLoadPicture();
 

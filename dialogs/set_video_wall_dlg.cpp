@@ -69,7 +69,7 @@ CSetVideoWallDlg::CSetVideoWallDlg(QWidget* parent) : CModalDialog(parent)
     ok_->setGeometry(kDialogWidth - 190, kDialogHeight - 40, 80, 26);
     cancel_->setGeometry(kDialogWidth - 100, kDialogHeight - 40, 80, 26);
     for (QLineEdit* edit : {rows_, cols_})
-        connect(edit, &QLineEdit::textChanged, this, [this] { OnWallSizeChanged(); });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { OnWallSizeChanged(edit); });
 }
 
 void CSetVideoWallDlg::OnInitDialog()
@@ -104,10 +104,10 @@ void CSetVideoWallDlg::OnInitDialog()
     filling_ = false;
 }
 
-bool CSetVideoWallDlg::UpdateData(bool report)
+bool CSetVideoWallDlg::UpdateData()
 {
-    const auto read = [this, report](QLineEdit* edit, int64_t lo, int64_t hi, int32_t& into) {
-        const auto value = report ? TakeNumberField(this, edit, lo, hi) : ParseIntField(edit->text(), lo, hi);
+    const auto read = [this](QLineEdit* edit, int64_t lo, int64_t hi, int32_t& into) {
+        const auto value = TakeNumberField(this, edit, lo, hi);
         if (value)
             into = int32_t(*value);
         return value.has_value();
@@ -127,16 +127,24 @@ bool CSetVideoWallDlg::UpdateData(bool report)
     return true;
 }
 
-void CSetVideoWallDlg::OnWallSizeChanged()
+void CSetVideoWallDlg::OnWallSizeChanged(QLineEdit* edit)
 {
-    if (filling_ || !UpdateData(false))
+    // A field emptied to be typed over waits; OK tells it if left so.
+    if (filling_ || edit->text().isEmpty())
         return;
+    int32_t& count = edit == rows_ ? m_nRows : m_nCols;
+    const auto value = ParseIntField(edit->text(), 1, kVideoWallMaxCells);
+    if (!value) {
+        RefuseChange(this, edit, RangeMessage(1, kVideoWallMaxCells), QString::number(count));
+        return;
+    }
+    count = int32_t(*value);
     grid_->SetWall(m_nRows, m_nCols);
 }
 
 void CSetVideoWallDlg::OnOK()
 {
-    if (!UpdateData(true))
+    if (!UpdateData())
         return;
     if (const auto processor = SelectedProcessor()) {
         if (const auto problem = MarginProblem(m_margin)) {

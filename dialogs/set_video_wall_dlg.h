@@ -39,10 +39,11 @@ protected:
 
 private:
     // Reads every field into the members; false at the first one out of
-    // range, with the range message when `report` (at OK: while the
-    // operator types, the grid just keeps its last good size).
-    bool UpdateData(bool report);
-    void OnWallSizeChanged();
+    // range, with the range message.
+    bool UpdateData();
+    // A rows or columns count typed: the grid takes it, or it is refused
+    // and the field shows again the count the grid has.
+    void OnWallSizeChanged(QLineEdit* edit);
 
     QLineEdit* rows_ = nullptr;
     QLineEdit* cols_ = nullptr;

@@ -1,6 +1,7 @@
 #include "dialogs/wall_setup_core.h"
 
 #include "core/language_tr.h"
+#include "dialogs/field_check.h"
 #include "model/model_table.h"
 #include "model/processor.h"
 
@@ -42,6 +43,24 @@ std::optional<QString> SetSize(std::vector<int32_t>& sizes, int32_t index, int64
         sizes[size_t(index)] = int32_t(size);
     total = SumClamped(sizes);
     return std::nullopt;
+}
+
+// The row (column) count, one size a row (column).
+std::optional<QString> SetCount(LedWallDraft& draft, int32_t& count, std::vector<int32_t>& sizes, int64_t value,
+                                int32_t unit, int32_t& total)
+{
+    if (value < 1 || value > kLedWallMaxCells)
+        return RangeMessage(1, kLedWallMaxCells);
+    count = int32_t(value);
+    FitSizes(sizes, count, unit);
+    EraseOutside(draft);
+    total = SumClamped(sizes);
+    return std::nullopt;
+}
+
+int32_t SizeAt(const std::vector<int32_t>& sizes, int32_t index)
+{
+    return index >= 0 && size_t(index) < sizes.size() ? sizes[size_t(index)] : 0;
 }
 
 } // namespace
@@ -113,20 +132,14 @@ void StartDraft(LedWallDraft& draft, const Resolution& output)
     draft.totalWidth = SumClamped(draft.colWidths);
 }
 
-void SetDraftRows(LedWallDraft& draft, int32_t rows)
+std::optional<QString> SetDraftRows(LedWallDraft& draft, int64_t rows)
 {
-    draft.rows = rows;
-    FitSizes(draft.rowHeights, rows, draft.output.height);
-    EraseOutside(draft);
-    draft.totalHeight = SumClamped(draft.rowHeights);
+    return SetCount(draft, draft.rows, draft.rowHeights, rows, draft.output.height, draft.totalHeight);
 }
 
-void SetDraftCols(LedWallDraft& draft, int32_t cols)
+std::optional<QString> SetDraftCols(LedWallDraft& draft, int64_t cols)
 {
-    draft.cols = cols;
-    FitSizes(draft.colWidths, cols, draft.output.width);
-    EraseOutside(draft);
-    draft.totalWidth = SumClamped(draft.colWidths);
+    return SetCount(draft, draft.cols, draft.colWidths, cols, draft.output.width, draft.totalWidth);
 }
 
 std::optional<QString> SetDraftRowHeight(LedWallDraft& draft, int32_t row, int64_t height)
@@ -137,6 +150,32 @@ std::optional<QString> SetDraftRowHeight(LedWallDraft& draft, int32_t row, int64
 std::optional<QString> SetDraftColWidth(LedWallDraft& draft, int32_t col, int64_t width)
 {
     return SetSize(draft.colWidths, col, width, draft.output.width, walltext::kWidthTooLarge, draft.totalWidth);
+}
+
+int32_t DraftEditValue(const LedWallDraft& draft, LedWallEdit edit, WallCell selected)
+{
+    switch (edit) {
+    case LedWallEdit::RowHeight: return SizeAt(draft.rowHeights, selected.first);
+    case LedWallEdit::ColWidth: return SizeAt(draft.colWidths, selected.second);
+    case LedWallEdit::Rows: return draft.rows;
+    case LedWallEdit::Cols: return draft.cols;
+    }
+    return 0;
+}
+
+std::optional<QString> TakeDraftEdit(LedWallDraft& draft, LedWallEdit edit, WallCell selected, const QString& text)
+{
+    const bool count = edit == LedWallEdit::Rows || edit == LedWallEdit::Cols;
+    const auto value = ParsePixelField(text);
+    if (!value)
+        return count ? RangeMessage(1, kLedWallMaxCells) : Tr(walltext::kNotAPositiveInteger);
+    switch (edit) {
+    case LedWallEdit::RowHeight: return SetDraftRowHeight(draft, selected.first, *value);
+    case LedWallEdit::ColWidth: return SetDraftColWidth(draft, selected.second, *value);
+    case LedWallEdit::Rows: return SetDraftRows(draft, *value);
+    case LedWallEdit::Cols: return SetDraftCols(draft, *value);
+    }
+    return std::nullopt;
 }
 
 bool OutputsOverlap(const WallCells& screens, const std::vector<int32_t>& monitors)

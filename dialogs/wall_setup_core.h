@@ -38,8 +38,10 @@ inline constexpr int64_t kMaxWallMargin = 100000000;
 // The kinds whose wall the LED wizard describes.
 bool IsLedWallKind(int32_t kind);
 
-// Wall cell (row, column) to output id, as the processor's WallMap.
-using WallCells = std::map<std::pair<int32_t, int32_t>, int32_t>;
+// A wall cell (row, column), and cells to output id as the processor's
+// WallMap.
+using WallCell = std::pair<int32_t, int32_t>;
+using WallCells = std::map<WallCell, int32_t>;
 
 // Why the video wall dialog refuses the margins (left, then right: both
 // must be even); nothing when it takes them.
@@ -70,13 +72,25 @@ LedWallDraft DraftOf(const CQelProcessor& processor);
 // size), the totals summed.
 void StartDraft(LedWallDraft& draft, const Resolution& output);
 // A new row (column) count: sizes of the output's added or dropped at the
-// end, the screens outside the grid erased, the total summed again.
-void SetDraftRows(LedWallDraft& draft, int32_t rows);
-void SetDraftCols(LedWallDraft& draft, int32_t cols);
+// end, the screens outside the grid erased, the total summed again; a
+// count outside 1 to 32 is refused with the range message and nothing
+// changes.
+std::optional<QString> SetDraftRows(LedWallDraft& draft, int64_t rows);
+std::optional<QString> SetDraftCols(LedWallDraft& draft, int64_t cols);
 // A row's height (a column's width), the total summed again; a size above
 // the output's is refused with its message and nothing changes.
 std::optional<QString> SetDraftRowHeight(LedWallDraft& draft, int32_t row, int64_t height);
 std::optional<QString> SetDraftColWidth(LedWallDraft& draft, int32_t col, int64_t width);
+
+// The four edits of the wizard's wall page.
+enum class LedWallEdit { RowHeight, ColWidth, Rows, Cols };
+// What an edit shows of the draft: the selected row's height (column's
+// width), or the row (column) count.
+int32_t DraftEditValue(const LedWallDraft& draft, LedWallEdit edit, WallCell selected);
+// Takes an edit's text into the draft. A text that is no number, or a
+// value past its bound, is refused with its message and the draft stays
+// as it was, so the field can show again what the draft holds.
+std::optional<QString> TakeDraftEdit(LedWallDraft& draft, LedWallEdit edit, WallCell selected, const QString& text);
 
 // Whether an output drives a screen and a monitor at once.
 bool OutputsOverlap(const WallCells& screens, const std::vector<int32_t>& monitors);

@@ -15,10 +15,8 @@
 #include "dialogs/fwnd_size_fine_tune_dlg.h"
 #include "dialogs/obbk_color_dlg.h"
 #include "dialogs/pro_datetime_dlg.h"
-#include "dialogs/osd_config_dlg.h"
 #include "dialogs/progress_dlg.h"
 #include "dialogs/set_processor_dlg.h"
-#include "dialogs/set_video_wall_dlg.h"
 #include "dialogs/test_output_dlg.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
@@ -166,7 +164,8 @@ TEST_F(DeviceDialogs, BorderFineTuneSendsItsLinesAndKeepsTheBrightness)
     RunBorderFineTune(nullptr, {});
 }
 
-// Digits only; the range is told when the value is taken, never as typed.
+// Digits only; the range is told when the value is taken, never as typed
+// (the fields whose every change is written are refused as typed).
 TEST_F(DeviceDialogs, NumberFieldsTakeDigitsAndTellTheirRangeWhenTaken)
 {
     const struct {
@@ -175,9 +174,7 @@ TEST_F(DeviceDialogs, NumberFieldsTakeDigitsAndTellTheirRangeWhenTaken)
     } cases[] = {
         {[] { return std::make_unique<CTestOutputDlg>(); }, "1069", "1072", "0 和 255"},
         {[] { return std::make_unique<CDlgSetOBBKColor>(); }, "1069", "1131", "0 和 255"},
-        {[] { return std::make_unique<COSDConfig>(); }, "1099", nullptr, "0 和 255"},
         {[] { return std::make_unique<CDlgFWndSizeFineTune>(); }, "1198", nullptr, "0 和 15"},
-        {[] { return std::make_unique<CSetVideoWallDlg>(); }, "1050", nullptr, "1 和 16"},
         {[] { return std::make_unique<CSetIpAddrDlg>(); }, "1005", nullptr, "0 和 255"}, // a blank address first
     };
     for (const auto& c : cases) {

@@ -247,20 +247,18 @@ TEST_F(InputOsdEditor, CaptionColourQueuesItsLineOnEveryChange)
         dlg.FieldEdit(Dlg::kCaptionBlue)->setText("255");
         EXPECT_EQ(link.SentBefore(), Lines{"I_F OSDWC 0 0 0xff0cff\r\n"});
 
-        // No number or out of range: the range message, nothing sent, the
-        // colour kept.
+        // No number or out of range: the range message at once, nothing
+        // sent, and the field shows again the colour the item keeps.
         for (const Dlg::Edit e : {Dlg::kCaptionRed, Dlg::kCaptionGreen, Dlg::kCaptionBlue})
             for (const char* text : {"zz9", "x", "256"}) {
                 SCOPED_TRACE(text);
+                modal().expectInform();
                 dlg.FieldEdit(e)->setText(text);
+                EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
+                EXPECT_EQ(dlg.FieldEdit(e)->text(), e == Dlg::kCaptionGreen ? "12" : "255");
                 EXPECT_TRUE(link.SentBefore().empty());
                 EXPECT_EQ(dlg.GetValues().captionColour, 0xFF0CFF);
             }
-        ClickTold(dlg.OkButton());
-        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
-        for (const Dlg::Edit e : {Dlg::kCaptionRed, Dlg::kCaptionGreen, Dlg::kCaptionBlue})
-            dlg.FieldEdit(e)->setText(e == Dlg::kCaptionGreen ? "12" : "255");
-        link.SentBefore();
 
         // The swatch shows the colour.
         const QImage shot = screenshot(*dlg.CaptionSwatch());

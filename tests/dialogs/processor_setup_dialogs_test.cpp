@@ -252,18 +252,21 @@ TEST_F(ProcessorSetup, VideoWallDialogRedrawsPerKeystrokeAndWritesOnOk)
 
         TypeOver(wall->ColsEdit(), "3");
         EXPECT_EQ(grid->GetCols(), 3);
-        // "1" is taken as typed; "17" keeps the grid, untold until OK.
+        // "1" is taken as typed; "17" is refused at once and the field
+        // shows the grid's count again.
+        tavrix::test::scriptedModal().expectInform();
         TypeOver(wall->RowsEdit(), "17");
-        EXPECT_EQ(grid->GetRows(), 1);
-        ClickTold(wall->OkButton());
         EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 16 之间的整数。"));
-        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(wall->RowsEdit()->text(), "1");
+        EXPECT_EQ(grid->GetRows(), 1);
         // The arrows step within the range and redraw as typing does.
+        wall->RowsSpin()->UpButton()->click();
+        EXPECT_EQ(wall->RowsEdit()->text(), "2");
+        EXPECT_EQ(grid->GetRows(), 2);
+        TypeOver(wall->RowsEdit(), "16");
         wall->RowsSpin()->UpButton()->click();
         EXPECT_EQ(wall->RowsEdit()->text(), "16");
         EXPECT_EQ(grid->GetRows(), 16);
-        wall->RowsSpin()->UpButton()->click();
-        EXPECT_EQ(wall->RowsEdit()->text(), "16");
         TypeOver(wall->RowsEdit(), "2");
         wall->ColsSpin()->UpButton()->click();
         wall->ColsSpin()->DownButton()->click();
@@ -415,23 +418,7 @@ TEST_F(WallEditors, WizardStepThreeKeepsSizesWithinTheOutputAndCancelKeepsAll)
         const QImage shot = screenshot(*step3->Grid());
         EXPECT_EQ(BlackRuns(shot, 3, true), 5); // border, three lines, border
 
-        // A count out of range is told when the field is left or at Next,
-        // and what was typed stays to be mended; the wall keeps its last
-        // good count.
-        for (const bool next : {false, true}) {
-            step3->RowsEdit()->setFocus();
-            TypeOver(step3->RowsEdit(), "x0");
-            EXPECT_EQ(step3->RowsEdit()->text(), "0");
-            EXPECT_EQ(step3->Grid()->GetRows(), 2);
-            tavrix::test::scriptedModal().expectInform();
-            if (next)
-                QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
-            else
-                step3->ColsEdit()->setFocus();
-            EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 1 和 32 之间的整数。"));
-            EXPECT_EQ(sheet.currentPage(), step3);
-            EXPECT_EQ(step3->RowsEdit()->text(), "0");
-        }
+        step3->RowsEdit()->setFocus();
         TypeOver(step3->RowsEdit(), "1");
         EXPECT_EQ(sheet.Draft().screens, (CQelProcessor::WallMap{{{0, 0}, 201}, {{0, 1}, 202}}));
         EXPECT_EQ(step3->WallHeightLabel()->text(), "1080");
@@ -440,6 +427,64 @@ TEST_F(WallEditors, WizardStepThreeKeepsSizesWithinTheOutputAndCancelKeepsAll)
     }));
     EXPECT_EQ(processor->GetWall(), before);
     EXPECT_EQ(FileBytes(CQelProcessor::ProFilePath()), savedFile);
+}
+
+TEST_F(WallEditors, WizardFieldsShowWhatTheWallTookAndFinishSavesIt)
+{
+    // Typed key by key over the field's text: each value within the bound
+    // is taken on the way, the first past it is refused and the field shows
+    // again what the wall took; a field left empty shows it too.
+    const char* const range = "请输入一个介于 1 和 32 之间的整数。";
+    const struct {
+        bool monitors; // else `edit` of the wall page
+        LedWallEdit edit;
+        const char* keys;
+        int32_t held;
+        const char* told;
+    } cases[] = {
+        {false, LedWallEdit::Cols, "32", 32, nullptr},
+        {false, LedWallEdit::Cols, "33", 3, range},
+        {false, LedWallEdit::Rows, "32", 32, nullptr},
+        {false, LedWallEdit::Rows, "33", 3, range},
+        {false, LedWallEdit::Rows, "", 3, nullptr},
+        {false, LedWallEdit::ColWidth, "1920", 1920, nullptr},
+        {false, LedWallEdit::ColWidth, "1921", 192, "单个屏幕长度不能超过1920"},
+        {false, LedWallEdit::RowHeight, "1080", 1080, nullptr},
+        {false, LedWallEdit::RowHeight, "1081", 108, "单个屏幕高度不能超过1080"},
+        {false, LedWallEdit::RowHeight, "", 108, nullptr},
+        {true, {}, "8", 8, nullptr},
+        {true, {}, "9", 8, "监视输出个数不能超过8"},
+        {true, {}, "", 8, nullptr},
+    };
+    EXPECT_TRUE(RunWizard([&](CSetLEDVideoWallPropertySheet& sheet) {
+        auto* step3 = dynamic_cast<CSetLEDVideoWallStep3PageEx*>(sheet.currentPage());
+        ASSERT_NE(step3, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.keys);
+            if (c.monitors && sheet.currentPage() == step3)
+                QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
+            auto* step4 = dynamic_cast<CSetLEDVideoWallStep4Page*>(sheet.currentPage());
+            QLineEdit* edit = step4 ? step4->CountEdit() : step3->Edit(c.edit);
+            if (c.told)
+                tavrix::test::scriptedModal().expectInform();
+            edit->setFocus();
+            edit->selectAll();
+            *c.keys ? QTest::keyClicks(edit, c.keys) : QTest::keyClick(edit, Qt::Key_Backspace);
+            EXPECT_EQ(edit->text(), *c.keys ? QString::number(c.held) : QString());
+            sheet.button(QWizard::CancelButton)->setFocus(); // the field is left
+            EXPECT_EQ(c.told ? LastTold() : QString(), QString::fromUtf8(c.told));
+            EXPECT_EQ(edit->text(), QString::number(c.held));
+            EXPECT_EQ(step4 ? int32_t(sheet.Draft().monitors.size())
+                            : DraftEditValue(sheet.Draft(), c.edit, step3->SelectedCell()),
+                      c.held);
+        }
+        QTest::mouseClick(sheet.button(QWizard::FinishButton), Qt::LeftButton);
+        EXPECT_FALSE(sheet.isVisible());
+    }));
+    const CQelProcessor::Wall saved = ReloadedWall();
+    EXPECT_EQ(saved.rowHeights, (std::vector<int32_t>{108, 1080, 1080}));
+    EXPECT_EQ(saved.colWidths, (std::vector<int32_t>{192, 1920, 1920}));
+    EXPECT_EQ(saved.watch.size(), 8u);
 }
 
 TEST_F(WallEditors, WizardRefusesSharedOutputsAndWritesOnFinish)

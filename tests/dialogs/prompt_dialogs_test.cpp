@@ -292,13 +292,14 @@ TEST_F(Prompts, LogoOsdNotifiesColoursAndFlagsOnly)
         EXPECT_EQ(pixelAt(shot, caption.x(), caption.y()), ui::rgb(9, 0, 0));
         EXPECT_EQ(pixelAt(shot, back.x(), back.y()), ui::rgb(10, 20, 30));
 
-        // Typing 256 passes 2 and 25 on; 256 itself only at OK, refused.
+        // Typing 256 passes 2 and 25 on; 256 is refused at once and the
+        // field shows the 25 the owner has.
+        tavrix::test::scriptedModal().expectInform();
         Type(osd->FieldEdit(COSDConfig::kBackBlue), "256");
+        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
+        EXPECT_EQ(osd->FieldEdit(COSDConfig::kBackBlue)->text(), "25");
         EXPECT_EQ(seen.size(), 6u);
         EXPECT_EQ(ui::blueOf(seen.back().backgroundColour), 25);
-        ClickTold(osd->OkButton());
-        EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
-        EXPECT_TRUE(dialog.isVisible());
         Type(osd->FieldEdit(COSDConfig::kBackBlue), "30");
         QTest::mouseClick(osd->OkButton(), Qt::LeftButton);
         return dialog.result();
