@@ -2,20 +2,32 @@
 
 #include <algorithm>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "core/program_log.h"
 
 namespace {
 
+using Notice = std::pair<FileNotice, std::string>;
+
 std::mutex g_mutex;
-std::vector<std::string> g_untold;
-std::vector<std::string> g_told;
+std::vector<Notice> g_untold; // in the order found
+std::set<Notice> g_kept;      // told or not
 std::function<void()> g_listener;
 
-bool Holds(const std::vector<std::string>& paths, const std::string& path)
+// Takes the untold notices `which` accepts, counting them as told.
+std::vector<Notice> Take(const std::function<bool(FileNotice)>& which)
 {
-    return std::find(paths.begin(), paths.end(), path) != paths.end();
+    std::lock_guard guard(g_mutex);
+    std::vector<Notice> taken;
+    std::erase_if(g_untold, [&](Notice& notice) {
+        if (!which(notice.first))
+            return false;
+        taken.push_back(notice);
+        return true;
+    });
+    return taken;
 }
 
 } // namespace
@@ -23,12 +35,18 @@ bool Holds(const std::vector<std::string>& paths, const std::string& path)
 void ReportDamagedFile(const std::string& path, const std::string& text)
 {
     PrintNotice(text);
+    KeepFileNotice(FileNotice::damaged, path);
+}
+
+void KeepFileNotice(FileNotice kind, const std::string& path)
+{
     std::function<void()> listener;
     {
         std::lock_guard guard(g_mutex);
-        if (Holds(g_untold, path) || Holds(g_told, path))
+        const Notice notice{kind, path};
+        if (!g_kept.insert(notice).second)
             return;
-        g_untold.push_back(path);
+        g_untold.push_back(notice);
         listener = g_listener;
     }
     if (listener)
@@ -37,18 +55,27 @@ void ReportDamagedFile(const std::string& path, const std::string& text)
 
 std::vector<std::string> TakeDamagedFiles()
 {
-    std::lock_guard guard(g_mutex);
-    g_told.insert(g_told.end(), g_untold.begin(), g_untold.end());
-    return std::exchange(g_untold, {});
+    std::vector<std::string> paths;
+    for (auto& [kind, path] : Take([](FileNotice kind) { return kind == FileNotice::damaged; }))
+        paths.push_back(std::move(path));
+    return paths;
+}
+
+std::map<FileNotice, std::vector<std::string>> TakeFileNotices()
+{
+    std::map<FileNotice, std::vector<std::string>> byKind;
+    for (auto& [kind, path] : Take([](FileNotice) { return true; }))
+        byKind[kind].push_back(std::move(path));
+    return byKind;
 }
 
 void MarkDamagedFilesTold(const std::vector<std::string>& paths)
 {
     std::lock_guard guard(g_mutex);
     for (const std::string& path : paths) {
-        std::erase(g_untold, path);
-        if (!Holds(g_told, path))
-            g_told.push_back(path);
+        const Notice notice{FileNotice::damaged, path};
+        std::erase(g_untold, notice);
+        g_kept.insert(notice);
     }
 }
 
@@ -56,7 +83,7 @@ void ForgetDamagedFiles()
 {
     std::lock_guard guard(g_mutex);
     g_untold.clear();
-    g_told.clear();
+    g_kept.clear();
 }
 
 void SetDamagedFileListener(std::function<void()> listener)

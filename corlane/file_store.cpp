@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -147,31 +148,49 @@ std::string unique_suffix()
     return text;
 }
 
+// Whether `name` is one temp_prefix() and unique_suffix() make.
+bool is_temporary_name(std::string_view name)
+{
+    constexpr std::string_view tmp = ".tmp";
+    constexpr size_t hash_digits = 16;
+    constexpr size_t suffix_digits = 12;
+    const auto hex = [](std::string_view digits) {
+        return std::all_of(digits.begin(), digits.end(),
+                           [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    };
+    return name.size() == 1 + hash_digits + tmp.size() + suffix_digits && name[0] == '.' &&
+           hex(name.substr(1, hash_digits)) && name.substr(1 + hash_digits, tmp.size()) == tmp &&
+           hex(name.substr(1 + hash_digits + tmp.size()));
+}
+
 // A live save holds a lock on its temporary file until it is renamed, so
-// only files nobody holds are leftovers: those of the targets whose
-// prefixes are given.
+// only a file nobody holds is a leftover: removed only when it could be
+// locked, and only while the name still is that file.
+void remove_if_unheld(int dir_fd, const char* name)
+{
+    const int fd = ::openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    struct stat named {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dir_fd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
+        named.st_ino == st.st_ino)
+        ::unlinkat(dir_fd, name, 0);
+    ::close(fd);
+}
+
+// The leftovers of the targets whose prefixes are given.
 void remove_leftovers(const std::string& folder, const std::set<std::string>& prefixes)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     const size_t length = prefixes.empty() ? 0 : prefixes.begin()->size();
-    const int dir_fd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.size() < length || !prefixes.contains(name.substr(0, length)))
-            continue;
-        const int fd = ::openat(dir_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        // Only what it could lock, and only while the name still is that file.
-        struct stat st {};
-        struct stat named {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dir_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev &&
-            named.st_ino == st.st_ino)
-            ::unlinkat(dir_fd, name.c_str(), 0);
-        ::close(fd);
+        const std::string_view name = entry->d_name;
+        if (name.size() >= length && prefixes.contains(std::string(name.substr(0, length))))
+            remove_if_unheld(::dirfd(dir), entry->d_name);
     }
     ::closedir(dir);
 }
@@ -519,6 +538,48 @@ void remove_leftovers(const std::vector<std::string>& paths)
     }
     for (const auto& [folder, ofFolder] : prefixes)
         remove_leftovers(folder, ofFolder);
+}
+
+std::vector<folder_entry> read_folder(const std::string& folder, std::string& error)
+{
+    std::vector<folder_entry> entries;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        error = "cannot read the folder " + folder + ": " + errno_text(errno);
+        return entries;
+    }
+    const int dir_fd = ::dirfd(dir);
+    std::vector<std::string> links;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        } else if (is_temporary_name(name)) {
+            remove_if_unheld(dir_fd, entry->d_name);
+        } else if (entry->d_type == DT_REG) {
+            entries.push_back({std::string(name), true});
+        } else {
+            // Only what the folder does not say is a file costs a look.
+            struct stat st {};
+            const bool link = entry->d_type == DT_LNK ||
+                              (entry->d_type == DT_UNKNOWN &&
+                               ::fstatat(dir_fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
+            if (link)
+                links.push_back(folder + "/" + entry->d_name);
+            const bool regular = (entry->d_type == DT_UNKNOWN || link) &&
+                                 ::fstatat(dir_fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            entries.push_back({std::string(name), regular});
+        }
+        errno = 0;
+    }
+    if (errno != 0)
+        error = "cannot read the folder " + folder + ": " + errno_text(errno);
+    ::closedir(dir);
+    // A link's file is saved, and so left over, beside its target.
+    if (!links.empty())
+        remove_leftovers(links);
+    return entries;
 }
 
 outcome last_outcome(const std::string& path)

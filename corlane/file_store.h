@@ -108,9 +108,20 @@ struct keep_result {
 keep_result keep_as_bad(const std::string& path, std::string_view bytes);
 
 // Removes what killed saves of these files left beside them: temporary
-// files no live save holds. Each folder is looked at once, so a close
-// hands over every file it answers for, saved this time or not.
+// files no live save holds. Each folder is looked at once.
 void remove_leftovers(const std::vector<std::string>& paths);
+
+// One look at a folder: the names of what is in it, in the folder's
+// order, each told a regular file (a link followed) or not. What killed
+// saves left there is removed on the way and not named, and so is what
+// they left beside the file an entry links to. Only an entry the folder
+// does not mark as a regular file costs a file-status call. `error` says
+// why when the folder could not be read whole.
+struct folder_entry {
+    std::string name;
+    bool regular = false;
+};
+std::vector<folder_entry> read_folder(const std::string& folder, std::string& error);
 
 // What the last read or keep of `path` in this process found.
 enum class outcome {

@@ -131,7 +131,8 @@ file_store::opened_file open_day_log(const log_place& place, uint32_t date, day_
     if (cap.closed(date))
         return {};
     file_store::opened_file file = open_in_place(place, access | O_APPEND | O_CREAT);
-    if (file.not_a_file && cap.told_date_ != date) {
+    const bool refused = file.err == EACCES || file.err == EPERM;
+    if ((file.not_a_file || refused) && cap.told_date_ != date) {
         cap.told_date_ = date;
         std::fprintf(stderr, "tavrix: nothing is logged to %s today: %s\n", place.path().c_str(), file.error.c_str());
     }

@@ -72,9 +72,9 @@ private:
 // Opens the day's file of a log to append to it (made when missing, with
 // its folders below the place's base) as every file is opened, never
 // through a link: while a link, pipe, folder or anything but a file of one
-// name stands in its place or in one of its folders' places, nothing is
-// logged, which is said once a day on stderr. Not opened (fd -1) once the
-// day is closed.
+// name stands in its place or in one of its folders' places, or the file
+// or a folder is refused for lack of permission, nothing is logged, which
+// is said once a day on stderr. Not opened (fd -1) once the day is closed.
 file_store::opened_file open_day_log(const log_place& place, uint32_t date, day_cap& cap, int access);
 
 // Appends `text` to the day's file at `place`, its size counting as the

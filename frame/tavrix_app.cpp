@@ -100,9 +100,9 @@ void CTavrixApp::TellDamagedFiles()
     // Nobody reads a box once the close has begun.
     if (!frame_ || frame_->IsClosing() || TerminationRequested())
         return;
-    const std::vector<std::string> paths = TakeDamagedFiles();
-    if (!paths.empty())
-        ui::inform(frame_.get(), DamagedFilesText(damagetext::kFiles, paths));
+    const auto notices = TakeFileNotices();
+    if (!notices.empty())
+        ui::inform(frame_.get(), FileNoticesText(notices));
 }
 
 bool CTavrixApp::MayCloseWindow(const std::vector<std::shared_ptr<CQelPlan>>& leaving)

@@ -250,14 +250,6 @@ std::string CQelCyclePlanMan::ListPath()
     return plan_store::PlanFolderPath(kListFile);
 }
 
-std::vector<std::string> CQelCyclePlanMan::StoredFiles() const
-{
-    std::vector<std::string> files{ListPath()};
-    for (const auto& p : plans_)
-        files.push_back(CQelCyclePlan::FilePath(p->GetName()));
-    return files;
-}
-
 bool CQelCyclePlanMan::Add(const CyclePlanPtr& plan)
 {
     if (!plan || !SafeName(plan->GetName(), "add cycle plan") || NameExists(plan->GetName()))
@@ -366,13 +358,13 @@ bool CQelCyclePlanMan::WriteList()
 
 // As the plan list: the cycle plans whose files are present, rather than
 // a list the next close would write without them.
-bool CQelCyclePlanMan::AddUnlisted(bool listMissing)
+bool CQelCyclePlanMan::AddUnlisted(const plan_store::FolderFiles& folder, bool listMissing)
 {
     std::vector<std::string> listed;
     for (const auto& p : plans_)
         listed.push_back(p->GetName());
     const std::vector<std::string> added =
-        plan_store::UnlistedNames(kCycleExt, listed, ListPath(), "cycle plan", listMissing);
+        plan_store::UnlistedNames(folder, kCycleExt, listed, ListPath(), "cycle plan", listMissing);
     for (const std::string& name : added) {
         auto plan = std::make_shared<CQelCyclePlan>(name);
         if (Add(plan))
@@ -383,19 +375,24 @@ bool CQelCyclePlanMan::AddUnlisted(bool listMissing)
 
 bool CQelCyclePlanMan::LoadList()
 {
+    return LoadList(plan_store::ReadPlanFolder());
+}
+
+bool CQelCyclePlanMan::LoadList(const plan_store::FolderFiles& folder)
+{
     plans_.clear();
     listChanged_ = true;
     const std::string path = ListPath();
     bool unreadable = false;
     const std::optional<std::string> stored = plan_store::ReadStored(path, "cycle plan list", &unreadable);
     if (!stored)
-        return !unreadable && AddUnlisted(true);
+        return !unreadable && AddUnlisted(folder, true);
 
     Reader in(*stored);
     uint32_t magic = 0;
     if (!in.Int(magic) || magic != kListMagic) {
         plan_store::KeepAsBad(path, *stored, "the cycle plan list has no valid header", true);
-        return AddUnlisted(false);
+        return AddUnlisted(folder, false);
     }
     uint32_t count = 0;
     const bool counted = in.Int(count);
@@ -435,6 +432,6 @@ bool CQelCyclePlanMan::LoadList()
     listChanged_ = damaged;
     for (const auto& p : plans_)
         p->Load();
-    AddUnlisted(false);
+    AddUnlisted(folder, false);
     return true;
 }

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace plan_store {
+struct FolderFiles;
+}
+
 // A cycle plan (轮巡): saved plans shown one after another, each for its
 // seconds, repeated `numberofcycles` times. Stored as "<name>.cycle" in the
 // plan folder; the names of all of them in CyclePlanList.clt.
@@ -105,18 +109,18 @@ public:
     // that the list lacks join it, in name order, and the operator is told
     // (all of them when the list is missing). False when there is no cycle
     // plan to use; damaged lists keep what read and are kept as ".bad"; one
-    // that cannot be read is left as it is.
+    // that cannot be read is left as it is. The plan folder is checked as
+    // `folder` found it, or as read now.
     bool LoadList();
+    bool LoadList(const plan_store::FolderFiles& folder);
 
     static std::string ListPath();
-    // The files this manager saves: the list and every ".cycle".
-    std::vector<std::string> StoredFiles() const;
 
 private:
     bool WriteList();
     // Adds the cycle plans of the ".cycle" files the list lacks, read, and
     // tells which; false when there were none.
-    bool AddUnlisted(bool listMissing);
+    bool AddUnlisted(const plan_store::FolderFiles& folder, bool listMissing);
 
     std::vector<CyclePlanPtr> plans_;
     bool listChanged_ = true; // CyclePlanList.clt does not hold these names

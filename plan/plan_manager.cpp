@@ -45,6 +45,11 @@ std::string CQelPlanMan::PlanFilePath(const std::string& name)
 
 bool CQelPlanMan::LoadPlanList()
 {
+    return LoadPlanList(plan_store::ReadPlanFolder());
+}
+
+bool CQelPlanMan::LoadPlanList(const plan_store::FolderFiles& folder)
+{
     {
         std::lock_guard<std::mutex> guard(mutex_);
         savedNames_.clear();
@@ -54,7 +59,7 @@ bool CQelPlanMan::LoadPlanList()
     bool unreadable = false;
     const std::optional<std::string> stored = plan_store::ReadStored(path, "plan list", &unreadable);
     if (!stored)
-        return !unreadable && AddUnlistedPlans(true);
+        return !unreadable && AddUnlistedPlans(folder, true);
     const std::string& bytes = *stored;
 
     bool damaged = false;
@@ -89,17 +94,17 @@ bool CQelPlanMan::LoadPlanList()
         std::lock_guard<std::mutex> guard(mutex_);
         listChanged_ = damaged;
     }
-    AddUnlistedPlans(false);
+    AddUnlistedPlans(folder, false);
     return !GetSavedNames().empty();
 }
 
 // The plan files present, damaged ones too (their damage shows when they
 // are opened), so that none stays on disk unoffered and the next close
 // writes the list with them.
-bool CQelPlanMan::AddUnlistedPlans(bool listMissing)
+bool CQelPlanMan::AddUnlistedPlans(const plan_store::FolderFiles& folder, bool listMissing)
 {
     const std::vector<std::string> added =
-        plan_store::UnlistedNames(kPlanExt, GetSavedNames(), PlanListPath(), "plan", listMissing);
+        plan_store::UnlistedNames(folder, kPlanExt, GetSavedNames(), PlanListPath(), "plan", listMissing);
     for (const std::string& name : added)
         AddSavedName(name);
     return !added.empty();
@@ -466,18 +471,6 @@ std::vector<std::string> CQelPlanMan::GetSavedNames() const
 {
     std::lock_guard<std::mutex> guard(mutex_);
     return savedNames_;
-}
-
-std::vector<std::string> CQelPlanMan::StoredFiles() const
-{
-    std::vector<std::string> names = GetSavedNames();
-    for (const auto& plan : GetLoadedPlans())
-        names.push_back(plan->GetName());
-    std::vector<std::string> files{PlanListPath()};
-    for (const std::string& name : names)
-        for (const char* ext : {kPlanExt, kOsdExt})
-            files.push_back(plan_store::PlanFolderPath(name + ext));
-    return files;
 }
 
 std::vector<CQelPlanMan::PlanPtr> CQelPlanMan::GetLoadedPlans() const

@@ -7,6 +7,10 @@
 
 #include "plan/plan.h"
 
+namespace plan_store {
+struct FolderFiles;
+}
+
 // The program's plans: those loaded in memory, each with an id of its own,
 // and the names of those saved in the plan folder, in the order of
 // PlanList.txt. Names are UTF-8 here and GB2312 in PlanList.txt; a name
@@ -27,8 +31,10 @@ public:
     // missing file is made again from all of them). False when no name
     // comes of it or the file cannot be read;
     // lines that cannot be names are skipped, logged, and the file kept as
-    // PlanList.txt.bad.
+    // PlanList.txt.bad. The plan folder is checked as `folder` found it, or
+    // as read now.
     bool LoadPlanList();
+    bool LoadPlanList(const plan_store::FolderFiles& folder);
     // Writes the saved names, each ended by CR LF, unless PlanList.txt
     // already holds them (read or written since they last changed). False
     // when it cannot.
@@ -91,7 +97,7 @@ public:
 private:
     // Adds the plan files of the plan folder the saved names lack and tells
     // which; false when there were none.
-    bool AddUnlistedPlans(bool listMissing);
+    bool AddUnlistedPlans(const plan_store::FolderFiles& folder, bool listMissing);
     void AddLoaded(const PlanPtr& plan);
     void AddSavedName(const std::string& name);
     PlanPtr FindLoaded(const std::string& name) const;

@@ -4,9 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <set>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "context/context.h"
@@ -59,44 +58,61 @@ std::string PlanFolderPath(const std::string& fileName)
     return qz::vok::path::GetPlanPath() + "/" + fileName;
 }
 
-std::vector<std::string> NamesInFolder(std::string_view extension)
+FolderFiles ReadPlanFolder()
 {
-    namespace fs = std::filesystem;
-    std::vector<std::string> names;
-    std::error_code error;
-    for (fs::directory_iterator it(qz::vok::path::GetPlanPath(), error), end; !error && it != end;
-         it.increment(error)) {
-        const std::string file = it->path().filename().string();
-        std::error_code notRegular;
-        if (!file.ends_with(extension) || !it->is_regular_file(notRegular))
-            continue;
-        std::string name = file.substr(0, file.size() - extension.size());
-        if (IsSafeName(name, extension))
-            names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::string error;
+    FolderFiles files;
+    for (auto& entry : qz::vok::file_store::read_folder(qz::vok::path::GetPlanPath(), error))
+        if (entry.regular)
+            files.names.push_back(std::move(entry.name));
+    if (!error.empty())
+        LogError(error);
+    return files;
 }
 
-std::vector<std::string> UnlistedNames(std::string_view extension, const std::vector<std::string>& listed,
-                                       const std::string& listPath, const std::string& what, bool listMissing)
+std::vector<std::string> UnlistedNames(const FolderFiles& folder, std::string_view extension,
+                                       const std::vector<std::string>& listed, const std::string& listPath,
+                                       const std::string& what, bool listMissing)
 {
-    const std::set<std::string> inList(listed.begin(), listed.end());
+    // Listed names were checked as they joined: only the others are.
+    const std::unordered_set<std::string_view> inList(listed.begin(), listed.end());
     std::vector<std::string> unlisted;
-    std::string quoted;
-    for (std::string& name : NamesInFolder(extension))
-        if (!inList.contains(name)) {
-            quoted += (quoted.empty() ? "\"" : ", \"") + name + "\"";
-            unlisted.push_back(std::move(name));
+    std::vector<std::string> refused;
+    for (const std::string& file : folder.names) {
+        if (!file.ends_with(extension))
+            continue;
+        const std::string_view name = std::string_view(file).substr(0, file.size() - extension.size());
+        if (inList.contains(name))
+            continue;
+        std::string why;
+        if (IsSafeName(std::string(name), extension, &why)) {
+            unlisted.emplace_back(name);
+        } else {
+            LogError(PlanFolderPath(file) + ": the " + what + " file is not listed: " + why);
+            refused.push_back(file);
         }
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    std::sort(refused.begin(), refused.end());
+    for (const std::string& file : refused)
+        KeepFileNotice(FileNotice::nameRefused, PlanFolderPath(file));
+    if (!refused.empty())
+        PrintNotice(qz::vok::path::GetPlanPath() + ": " + std::to_string(refused.size()) + " " + what +
+                    " files are not listed: their names cannot be " + what + " names");
     if (unlisted.empty())
         return unlisted;
+    std::string quoted;
+    for (const std::string& name : unlisted) {
+        quoted += (quoted.empty() ? "\"" : ", \"") + name + "\"";
+        KeepFileNotice(FileNotice::listedAgain, PlanFolderPath(name + std::string(extension)));
+    }
     const std::string count = std::to_string(unlisted.size()) + " " + what + " files of the plan folder";
-    if (listMissing)
-        Report(listPath + ": the " + what + " list is missing; it is made again from the " + count + ", in name order");
-    else
-        Report(listPath + ": the " + what + " list lacks " + count +
-               "; they are added to it, in name order: " + quoted);
+    const std::string told =
+        listMissing
+            ? listPath + ": the " + what + " list is missing; it is made again from the " + count + ", in name order"
+            : listPath + ": the " + what + " list lacks " + count + "; they are added to it, in name order";
+    PrintNotice(told);
+    LogError(told + ": " + quoted);
     return unlisted;
 }
 

@@ -23,17 +23,24 @@ bool RemoveIfPresent(const std::string& path, std::string& error);
 // Moves `from` to `to`; a missing `from` is fine (`moved` false then).
 bool MoveIfPresent(const std::string& from, const std::string& to, bool& moved, std::string& error);
 
-// The safe names of the regular files "<name><extension>" in the plan
-// folder, in byte order: what a missing list file is made again from.
-std::vector<std::string> NamesInFolder(std::string_view extension);
+// The plan folder's regular files (links followed), as one look finds
+// them: what the lists are checked against. The look removes what killed
+// saves left there (corlane/file_store.h: read_folder).
+struct FolderFiles {
+    std::vector<std::string> names;
+};
+FolderFiles ReadPlanFolder();
 
-// The names of NamesInFolder that `listed` lacks, in name order. A file
-// leaves the plan folder only once its name has left its list, so these
-// are lost entries, to be listed again: the operator is told, as the
-// list at `listPath` (of `what`: "plan", "cycle plan") being made again
-// when it is missing, or else as lacking the files it names.
-std::vector<std::string> UnlistedNames(std::string_view extension, const std::vector<std::string>& listed,
-                                       const std::string& listPath, const std::string& what, bool listMissing);
+// The names of the files "<name><extension>" in `folder` that `listed`
+// lacks, in name order. A file leaves the plan folder only once its name
+// has left its list, so these are lost entries, to be listed again; one
+// whose name cannot be a plan's is left out. The operator is told in the
+// window (core/damaged_files.h) and on stderr, by count, as the list at
+// `listPath` (of `what`: "plan", "cycle plan") being made again when it is
+// missing, or else as lacking the files; the log names them all.
+std::vector<std::string> UnlistedNames(const FolderFiles& folder, std::string_view extension,
+                                       const std::vector<std::string>& listed, const std::string& listPath,
+                                       const std::string& what, bool listMissing);
 
 // A stored file, whole; nothing when it is missing or cannot be read. What
 // cannot be read is reported ("<path>: the <what> cannot be read ...") and

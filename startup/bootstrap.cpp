@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <utility>
 
 #include "core/config.h"
@@ -25,6 +24,7 @@
 #include "plan/context_plan_managers.h"
 #include "plan/cycle_plan.h"
 #include "plan/plan_manager.h"
+#include "plan/plan_store.h"
 #include "replies/reply_receiver.h"
 
 namespace {
@@ -114,11 +114,14 @@ void CTavrixBootstrap::StopJobs()
         processor->StopJobs();
 }
 
-// A missing or damaged list leaves it empty; the managers log why.
+// A missing or damaged list leaves it empty; the managers log why. Both
+// lists are checked against one look at the plan folder, which also clears
+// what saves killed in an earlier run left there: no close need look again.
 void CTavrixBootstrap::LoadPlanLists()
 {
-    CQelContext::GetPlanMan()->LoadPlanList();
-    CQelContext::GetCyclePlanMan()->LoadList();
+    const plan_store::FolderFiles folder = plan_store::ReadPlanFolder();
+    CQelContext::GetPlanMan()->LoadPlanList(folder);
+    CQelContext::GetCyclePlanMan()->LoadList(folder);
 }
 
 // Asked about or not (a signal asks nobody), a modified plan is the
@@ -141,11 +144,6 @@ CTavrixBootstrap::SaveWork(const std::vector<std::shared_ptr<CQelPlan>>& leaving
         for (const auto& name : unsaved)
             failed.push_back({"cycle plan \"" + name + "\"", CQelCyclePlan::FilePath(name)});
     }
-    // A save killed in an earlier close left its temporary file beside a
-    // file this close may leave as it is (unchanged): it goes all the same.
-    std::vector<std::string> files = plans->StoredFiles();
-    std::ranges::copy(CQelContext::GetCyclePlanMan()->StoredFiles(), std::back_inserter(files));
-    qz::vok::file_store::remove_leftovers(files);
     return failed;
 }
 

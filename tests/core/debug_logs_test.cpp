@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <regex>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
@@ -99,6 +101,40 @@ TEST_F(DebugLogsTest, AFileThatCannotBeOpenedLosesOnlyThatText)
     WriteSysTimeLog("half");
     EXPECT_TRUE(fs::is_directory(DatedLogPath("DebugLog")));
     EXPECT_EQ(DatedLog("SysTimeLog").rfind("half ", 0), 0u);
+}
+
+// A log whose file, day folder or Log folder the program may not open is
+// told once on stderr, as a link in its place is.
+TEST_F(DebugLogsTest, APlaceRefusedForLackOfPermissionIsToldOnce)
+{
+    if (const auto why = tavrix::test::WhyNotAsNobody())
+        GTEST_SKIP() << *why;
+    const fs::path file = DatedLogPath("REFUSED");
+    const fs::path refused[] = {file.parent_path().parent_path(), file.parent_path(), file};
+    const fs::path told = fs::path(qz::vok::path::GetMainPath()) / "told.txt";
+    for (const fs::path& path : refused) {
+        SCOPED_TRACE(path);
+        fs::remove_all(qz::vok::path::GetLogPath());
+        tavrix::test::HandToNobody(qz::vok::path::GetMainPath());
+        // Root's, which nobody may read but not write.
+        fs::create_directories(path == file ? file.parent_path() : path);
+        if (path == file)
+            std::ofstream(file).close();
+        std::ofstream(told).close();
+        fs::permissions(told, fs::perms::all);
+        EXPECT_EQ(tavrix::test::RunInChild(
+                      [&] {
+                          ::dup2(::open(told.c_str(), O_WRONLY | O_TRUNC), 2);
+                          qz::vok::logfile log("refused", qz::vok::logfile::LOG_EVENT, qz::vok::path::GetLogPath(),
+                                               true);
+                          log.event("lost");
+                          log.event("lost again");
+                          return std::string();
+                      },
+                      true),
+                  "");
+        EXPECT_EQ(Occurrences(ReadText(told), "nothing is logged to " + file.string()), 1u) << ReadText(told);
+    }
 }
 
 // Every log file: a pipe or a link in the day's file's place is never waited

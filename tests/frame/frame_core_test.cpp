@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "context/context.h"
@@ -19,6 +20,7 @@
 #include "dialogs/screen_power_file.h"
 #include "frame/caption_buttons.h"
 #include "frame/ctrl_bar_layout.h"
+#include "frame/damage_notice.h"
 #include "frame/heartbeat.h"
 #include "frame/plan_grid.h"
 #include "frame/shipped_data.h"
@@ -505,4 +507,43 @@ TEST(PlanGrid, TakesTheWallAndForCellSizedKindsTheSizesAndWatchWindows)
     ASSERT_TRUE(plans->SavePlanFile(first));
     EXPECT_EQ(FirstFreePlanName(*plans, "P"), "P_2");
     CQelContext::Destroy();
+}
+
+// The start's notice stays a readable box however many files it names:
+// at most kNamedFiles in all, each kind under its lead, the rest counted.
+TEST(FileNotices, NameAtMostTwentyFilesAndCountTheRest)
+{
+    // The message's shape: D, L and R the kinds' leads, "<n>f" a run of
+    // named files, "+<n>" the count of the rest.
+    const auto shape = [](const QString& text) {
+        std::string out;
+        int run = 0;
+        for (const QString& line : text.split('\n')) {
+            if (line.startsWith("/p/")) {
+                ++run;
+                continue;
+            }
+            out += run ? std::to_string(std::exchange(run, 0)) + "f " : "";
+            out += line == Tr(damagetext::kFiles)         ? "D "
+                   : line == Tr(damagetext::kListedAgain) ? "L "
+                   : line == Tr(damagetext::kNameRefused) ? "R "
+                                                          : "+" + line.section(' ', 1, 1).toStdString() + " ";
+        }
+        return out + (run ? std::to_string(run) + "f " : "");
+    };
+    const std::tuple<size_t, size_t, size_t, std::string> cases[] = {
+        {20, 0, 0, "D 20f "},
+        {21, 0, 0, "D 20f +1 "},
+        {0, 300, 0, "L 20f +280 "},
+        {18, 5, 1, "D 18f L 2f +3 R +1 "},
+    };
+    for (const auto& [damaged, listed, refused, expected] : cases) {
+        std::map<FileNotice, std::vector<std::string>> notices;
+        for (const auto& [kind, count] :
+             {std::pair(FileNotice::damaged, damaged), std::pair(FileNotice::listedAgain, listed),
+              std::pair(FileNotice::nameRefused, refused)})
+            for (size_t i = 0; i < count; ++i)
+                notices[kind].push_back("/p/" + std::to_string(i));
+        EXPECT_EQ(shape(FileNoticesText(notices)), expected);
+    }
 }

@@ -207,3 +207,19 @@ TEST_F(Frame, AboutBoxClosesWithItsButton)
     EXPECT_EQ(line, "Tavrix 1.0 版");
     CQelContext::Destroy();
 }
+
+// Plan files the start lists again are named in the window, not on
+// stderr alone.
+TEST_F(Frame, PlanFilesTheListLackedAreNamedInTheWindow)
+{
+    const std::string plans = qz::vok::path::GetPlanPath();
+    WriteText(plans + "/PlanList.txt", "");
+    WriteText(plans + "/lost.plan", "");
+    modal().expectInform();
+    CTavrixApp app(runtime.string());
+    ASSERT_TRUE(app.InitInstance());
+    ProcessEventsUntil([&] { return !modal().prompts().empty(); });
+    EXPECT_EQ(modal().prompts()[0].text,
+              Tr(damagetext::kListedAgain) + "\n" + QString::fromStdString(plans + "/lost.plan"));
+    app.ExitInstance();
+}

@@ -1,10 +1,13 @@
 // Finds a viewable top-level window by name on the X display, reports the
 // colours at the points and the ink in the bands asked for, and asks the
 // window to close:
-//   x11_window_probe NAME [--keep] [--settle MS] [--ppm FILE]
+//   x11_window_probe NAME [--keep] [--settle MS] [--painted] [--ppm FILE]
 //                    [X,Y ...] [--band X,Y,W,H ...]
 // --keep leaves the window open; --settle is how long the first paints
-// are given to land once the window shows (2000 ms unless told).
+// are given to land once the window shows (2000 ms unless told);
+// --painted waits, before that, until the window shows a colour of its
+// own: mapped with no background, it shows the root's black-and-white
+// weave until its program paints it.
 // A negative X or Y counts from the right or bottom edge. Prints
 // "X,Y RRGGBB" per point and "band X,Y,W,H ink N green M" per band: N
 // pixels stand out from the band's most common colour (its background),
@@ -112,6 +115,34 @@ Ink MeasureBand(XImage* image, int width, int height, int x0, int y0, int w, int
     return result;
 }
 
+// Whether the window holds any colour but the black and white of the
+// root's weave.
+bool Painted(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return false;
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool painted = false;
+    for (int y = 0; y < attributes.height && !painted; ++y)
+        for (int x = 0; x < attributes.width && !painted; ++x) {
+            const unsigned long rgb = Rgb(image, x, y);
+            painted = rgb != 0x000000 && rgb != 0xFFFFFF;
+        }
+    XDestroyImage(image);
+    return painted;
+}
+
+bool Flag(int argc, char** argv, const char* name)
+{
+    for (int i = 2; i < argc; ++i)
+        if (std::string(argv[i]) == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -136,6 +167,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no viewable window named %s\n", argv[1]);
         return 1;
     }
+    // 20 s at most, as for the window to show.
+    for (int tries = 0; Flag(argc, argv, "--painted") && !Painted(display, window); ++tries) {
+        if (tries == 400) {
+            std::fprintf(stderr, "the window named %s was not painted\n", argv[1]);
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     int settle = 2000;
     for (int i = 2; i + 1 < argc; ++i)
         if (std::string(argv[i]) == "--settle")
@@ -150,12 +189,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("size %d,%d\n", attributes.width, attributes.height);
-    bool keep = false;
+    const bool keep = Flag(argc, argv, "--keep");
     for (int i = 2; i < argc; ++i) {
-        if (std::string(argv[i]) == "--keep") {
-            keep = true;
+        if (std::string(argv[i]) == "--keep" || std::string(argv[i]) == "--painted")
             continue;
-        }
         if (std::string(argv[i]) == "--settle") {
             ++i;
             continue;

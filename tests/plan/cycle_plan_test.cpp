@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "context/context.h"
+#include "core/damaged_files.h"
 #include "plan_files_support.h"
 
 namespace {
@@ -349,13 +350,16 @@ TEST_F(CyclePlans, MissingListsAreMadeAgainFromTheFilesInNameOrder)
 }
 
 // Lists the previous version left empty or short while the files stayed:
-// the files a list lacks join it, named to the operator, and the close
-// writes them; a list naming every file tells nothing.
+// the files a list lacks join it, named in the window (stderr counts them),
+// and the close writes them; a file whose name cannot be a plan's is named
+// as left out; a list naming every file tells nothing.
 TEST_F(CyclePlans, FilesTheListsLackAreListedAgainAndTold)
 {
     Make("b", {"p"});
     Make("a", {"q"});
     ASSERT_TRUE(cycles->SaveList());
+    WriteText(InPlanFolder("\xF0\x9F\x98\x80.plan"), ""); // a character GB2312 lacks
+    WriteText(InPlanFolder("bad\xFF.cycle"), "");         // not UTF-8
     const auto load = [](bool plans) {
         CQelPlanMan fresh;
         CQelCyclePlanMan cycled;
@@ -365,21 +369,32 @@ TEST_F(CyclePlans, FilesTheListsLackAreListedAgainAndTold)
             names.push_back(p->GetName());
         return names;
     };
-    const std::tuple<bool, std::string, Names, std::string> cases[] = {
-        {true, "", {"p", "q", "r", "方案一"}, "plan list lacks 4 plan files .*\"p\", \"q\", \"r\", \"方案一\""},
-        {true, "r\r\n", {"r", "p", "q", "方案一"}, "plan list lacks 3 plan files .*\"p\", \"q\", \"方案一\""},
-        {false, "", {"a", "b"}, "cycle plan list lacks 2 cycle plan files .*\"a\", \"b\""},
-        {false, Le32(0x8EB00001) + Le32(1) + Le32(1) + "b", {"b", "a"}, "cycle plan list lacks 1 .*\"a\""},
+    const std::tuple<bool, std::string, Names, Names, std::string> cases[] = {
+        {true, "", {"p", "q", "r", "方案一"}, {"p", "q", "r", "方案一"}, "plan list lacks 4 plan files"},
+        {true, "r\r\n", {"r", "p", "q", "方案一"}, {"p", "q", "方案一"}, "plan list lacks 3 plan files"},
+        {false, "", {"a", "b"}, {"a", "b"}, "cycle plan list lacks 2 cycle plan files"},
+        {false, Le32(0x8EB00001) + Le32(1) + Le32(1) + "b", {"b", "a"}, {"a"}, "cycle plan list lacks 1 "},
     };
-    for (const auto& [plans, bytes, names, told] : cases) {
+    for (const auto& [plans, bytes, names, added, told] : cases) {
+        const std::string ext = plans ? ".plan" : ".cycle";
+        Names addedFiles;
+        for (const std::string& name : added)
+            addedFiles.push_back(InPlanFolder(name + ext));
+        const Names refused{InPlanFolder(plans ? "\xF0\x9F\x98\x80.plan" : "bad\xFF.cycle")};
         WriteText(plans ? CQelPlanMan::PlanListPath() : CQelCyclePlanMan::ListPath(), bytes);
+        ForgetDamagedFiles();
         testing::internal::CaptureStderr();
         EXPECT_EQ(load(plans), names);
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(std::regex_search(said, std::regex(": the " + told))) << said;
+        EXPECT_NE(said.find(told), std::string::npos) << said;
+        EXPECT_EQ(said.find("\"" + added.back() + "\""), std::string::npos) << said;
+        auto notices = TakeFileNotices();
+        EXPECT_EQ(notices[FileNotice::listedAgain], addedFiles);
+        EXPECT_EQ(notices[FileNotice::nameRefused], refused);
         testing::internal::CaptureStderr();
         EXPECT_EQ(load(plans), names); // from the list written
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("list lacks"), std::string::npos);
+        EXPECT_TRUE(TakeFileNotices().empty());
     }
 }
 

@@ -194,9 +194,10 @@ TEST_F(Bootstrap, CloseWritesEachFileOnceAndGoesOnPastOneItCannotWrite)
 }
 
 // A save killed in a close leaves its temporary file beside the file it
-// saved; the next close clears every such file of its own, whether it
-// writes that file again or finds it unchanged.
-TEST_F(Bootstrap, EveryCloseRemovesTheLeftoversOfItsFilesChangedOrNot)
+// saved; the next run clears every such file of its own, whether it writes
+// that file again or finds it unchanged: the plan folder's as its start
+// reads the folder, the others' as its close saves their files.
+TEST_F(Bootstrap, EveryRunRemovesTheLeftoversOfItsFilesChangedOrNot)
 {
     const std::string plans = qz::vok::path::GetPlanPath();
     WriteText(plans + "/PlanList.txt", "p\r\n");

@@ -1,16 +1,22 @@
 // Times the program's close (the plan list, the cycle plans, the processor
 // file and the two INI files) after a start with 0, 100 and 1,000 cycle
-// plans left as they were; then the save the cycle-plan dialog makes after
-// one of 1,000 is edited, and a plan save among 1,000 saved names; then the
-// real program with 1,000 cycle plans, from a termination signal to its
+// plans left as they were; then the close and the start's reading of the
+// plan list with 100 and 10,000 saved plans: the close's CPU time and, where
+// strace is installed, its file-status calls (counted by strace between two
+// marks the close is run between); then the save the cycle-plan dialog makes
+// after one of 1,000 is edited, and a plan save among 1,000 saved names; then
+// the real program with 1,000 cycle plans, from a termination signal to its
 // exit, `--runs N` times (20 by default), offscreen and, where Xvfb is
 // installed, on a virtual X display as scripts/run.sh runs it, whose server
-// the close may wait on. Run it in an empty folder: it makes its run folders there. With
-// `--busy N` the signal runs are timed idle and again while N processes
-// keep the cores busy. `--program PATH` times another build of the program.
+// the close may wait on. Run it in an empty folder: it makes its run folders
+// there. With `--busy N` the plan-folder figures and the signal runs are
+// taken idle and again while N processes keep the cores busy; `--plans-only`
+// stops after the plan-folder figures. `--program PATH` times another build
+// of the program.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fstream>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,36 +37,94 @@
 #include "tests/support/busy_load.h"
 #include "tests/support/child_process.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 constexpr char kLockFolder[] = "lock";
 
-double MedianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& timed)
+// This process's CPU time, user and system.
+double CpuMs()
 {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        timed();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// A plan folder with `plans` saved plans and `cycles` cycle plans of two cells.
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+// The medians of `timed`'s wall and CPU time, each run after `prepare`.
+Cost Median(int runs, const std::function<void()>& prepare, const std::function<void()>& timed)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const double cpuBefore = CpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        timed();
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(CpuMs() - cpuBefore);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
+
+double MedianMs(int runs, const std::function<void()>& prepare, const std::function<void()>& timed)
+{
+    return Median(runs, prepare, timed).wallMs;
+}
+
+// The close after a start in the plan folder as it is, `runs` times.
+Cost MedianClose(int runs)
+{
+    std::unique_ptr<CTavrixBootstrap> run;
+    return Median(
+        runs,
+        [&] {
+            if (run)
+                run->Shutdown();
+            run = std::make_unique<CTavrixBootstrap>(kLockFolder);
+            run->Start();
+        },
+        [&] { run->Close(); });
+}
+
+// A plan folder with `plans` saved plans and `cycles` cycle plans of two
+// cells. The first plan is saved; the others are copies of its files,
+// listed at once, which a folder of 10,000 needs.
 void MakeFolder(int plans, int cycles)
 {
-    std::filesystem::remove_all(qz::vok::path::GetPlanPath());
-    std::filesystem::create_directories(qz::vok::path::GetPlanPath());
+    namespace fs = std::filesystem;
+    const fs::path folder = qz::vok::path::GetPlanPath();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
     CQelContext::Destroy();
     const auto man = CQelContext::GetPlanMan();
+    auto first = man->CreatePlan("plan 0");
+    first->SetGrid(1, 1);
+    first->SetResolution({1920, 1080, 60});
+    man->SavePlanFile(first);
+    std::vector<std::pair<std::string, std::string>> files; // extension, bytes
+    for (const std::string ext : {".plan", ".osd"})
+        if (fs::exists(folder / ("plan 0" + ext)))
+            files.emplace_back(ext, tavrix::test::ReadText(folder / ("plan 0" + ext)));
+    std::string names;
     for (int i = 0; i < plans; ++i) {
-        auto plan = man->CreatePlan("plan " + std::to_string(i));
-        plan->SetGrid(1, 1);
-        plan->SetResolution({1920, 1080, 60});
-        man->SavePlanFile(plan);
+        const std::string name = "plan " + std::to_string(i);
+        names += name + "\r\n";
+        for (const auto& [ext, bytes] : files)
+            if (i > 0)
+                tavrix::test::WriteText(folder / (name + ext), bytes);
     }
+    tavrix::test::WriteText(folder / "PlanList.txt", names);
+    CQelContext::Destroy();
     const auto list = CQelContext::GetCyclePlanMan();
     for (int i = 0; i < cycles; ++i) {
         auto cycle = std::make_shared<CQelCyclePlan>("tour " + std::to_string(i));
@@ -129,6 +193,87 @@ void TimeSignalledExits(const std::string& program, int runs, int busy, bool xvf
                 xvfb ? "Xvfb" : "offscreen", load.Count(), ms[ms.size() / 2], ms.back(), over, runs, failed);
 }
 
+// A mark in strace's record of the file-status calls: a look at a name
+// that is nowhere.
+void Mark(const char* what)
+{
+    struct stat st {};
+    ::stat(what, &st);
+}
+
+constexpr char kCloseOnce[] = "--close-once";
+constexpr int kCyclesBesidePlans = 2;
+
+// Run under strace by CountFileStatusCalls: a start and a close with
+// `plans` saved plans, between marks.
+int CloseOnce(int plans)
+{
+    std::filesystem::create_directories(kLockFolder);
+    std::filesystem::permissions(kLockFolder, std::filesystem::perms::owner_all);
+    MakeFolder(plans, kCyclesBesidePlans);
+    CQelContext::Destroy();
+    CTavrixBootstrap run(kLockFolder);
+    Mark("<start>");
+    run.Start();
+    Mark("<close>");
+    run.Close();
+    Mark("<end>");
+    return 0;
+}
+
+// The file-status calls (strace's %%stat class: stat, lstat, fstat, statx
+// and their kin) of the start and of the close with `plans` saved plans,
+// counted by strace; -1 each when strace cannot run.
+std::pair<long, long> CountFileStatusCalls(const std::string& self, int plans)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::current_path() / ("stat-" + std::to_string(plans));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path record = dir / "strace.txt";
+    const std::string command =
+        "cd '" + dir.string() + "' && strace -f -qq --seccomp-bpf -e 'trace=%%stat' -e signal=none -o '" +
+        record.string() + "' '" + self + "' " + kCloseOnce + " " + std::to_string(plans) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        return {-1, -1};
+    std::ifstream in(record);
+    long counts[3] = {0, 0, 0};
+    int part = -1; // before the start's mark
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"<start>\"") != std::string::npos || line.find("\"<close>\"") != std::string::npos ||
+            line.find("\"<end>\"") != std::string::npos) {
+            ++part;
+            continue;
+        }
+        if (part >= 0 && part < 2)
+            ++counts[part];
+    }
+    fs::remove_all(dir);
+    return {counts[0], counts[1]};
+}
+
+// The close and the start's reading of the plan list, with 100 and 10,000
+// saved plans.
+void TimePlanFolders(const std::string& self, int busy)
+{
+    const BusyLoad load(busy);
+    for (int plans : {100, 10000}) {
+        MakeFolder(plans, kCyclesBesidePlans);
+        CQelContext::Destroy();
+        const Cost close = MedianClose(11);
+        const Cost list = Median(
+            11, [] {}, [] { CQelContext::GetPlanMan()->LoadPlanList(); });
+        CQelContext::Destroy();
+        const auto [startStats, closeStats] = busy == 0 ? CountFileStatusCalls(self, plans) : std::pair(-1L, -1L);
+        std::printf("%5d saved plans, %d busy processes: close median %.2f ms, CPU %.2f ms; plan list read median "
+                    "%.2f ms, CPU %.2f ms",
+                    plans, load.Count(), close.wallMs, close.cpuMs, list.wallMs, list.cpuMs);
+        if (closeStats >= 0)
+            std::printf("; file-status calls: start %ld, close %ld", startStats, closeStats);
+        std::printf("\n");
+    }
+}
+
 const char* Argument(int argc, char** argv, const char* name, const char* fallback)
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -142,22 +287,22 @@ const char* Argument(int argc, char** argv, const char* name, const char* fallba
 int main(int argc, char** argv)
 {
     InstallPlanManagers();
+    if (argc == 3 && std::strcmp(argv[1], kCloseOnce) == 0)
+        return CloseOnce(std::atoi(argv[2]));
     std::filesystem::create_directories(kLockFolder);
     std::filesystem::permissions(kLockFolder, std::filesystem::perms::owner_all);
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    for (int busy : {0, BusyArgument(argc, argv)}) {
+        TimePlanFolders(self, busy);
+        if (BusyArgument(argc, argv) == 0)
+            break;
+    }
+    if (std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "--plans-only") == 0; }))
+        return 0;
     for (int cycles : {0, 100, 1000}) {
         MakeFolder(2, cycles);
         CQelContext::Destroy();
-        std::unique_ptr<CTavrixBootstrap> run;
-        const double ms = MedianMs(
-            cycles == 1000 ? 5 : 11,
-            [&] {
-                if (run)
-                    run->Shutdown();
-                run = std::make_unique<CTavrixBootstrap>(kLockFolder);
-                run->Start();
-            },
-            [&] { run->Close(); });
-        run.reset();
+        const double ms = MedianClose(cycles == 1000 ? 5 : 11).wallMs;
         std::printf("close, %4d unchanged cycle plans: median %.2f ms\n", cycles, ms);
     }
 

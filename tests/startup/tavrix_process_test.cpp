@@ -144,6 +144,9 @@ TEST_F(TavrixProcess, CtrlCOnAVirtualDisplayClosesTheProgramBeforeItsDisplay)
 {
     if (std::system("command -v Xvfb >/dev/null && command -v xauth >/dev/null") != 0)
         GTEST_SKIP() << "Xvfb or xauth is missing: scripts/setup.sh installs them";
+#ifndef X11_WINDOW_PROBE
+    GTEST_SKIP() << "the X11 window probe is not built (libX11 or xvfb-run is missing)";
+#else
     // The launch of scripts/run.sh without a display; Ctrl+C goes to the
     // terminal's foreground process group.
     const fs::path main = Main("main");
@@ -155,6 +158,12 @@ TEST_F(TavrixProcess, CtrlCOnAVirtualDisplayClosesTheProgramBeforeItsDisplay)
     const std::string authority = EnvironmentOf(child.Pid(), "XAUTHORITY");
     const pid_t xvfb = XvfbOf(authority);
     ASSERT_NE(xvfb, 0) << authority;
+    // A server stopped while the window is still being made would hold the
+    // program in a round trip: only once it is mapped and painted, 20 s
+    // at most for each.
+    const std::string probe = "DISPLAY='" + EnvironmentOf(child.Pid(), "DISPLAY") + "' XAUTHORITY='" + authority +
+                              "' " X11_WINDOW_PROBE " Tavrix --keep --settle 0 --painted >/dev/null";
+    ASSERT_EQ(std::system(probe.c_str()), 0) << "the window was not shown and painted";
     // Stopped with nothing asked of it: both idle, the server asleep.
     do
         WaitUntilIdle(child);
@@ -174,6 +183,7 @@ TEST_F(TavrixProcess, CtrlCOnAVirtualDisplayClosesTheProgramBeforeItsDisplay)
     EXPECT_TRUE(fs::exists(main / "Hardware" / "Processor.pro"));
     EXPECT_TRUE(fs::exists(main / "Plan" / "PlanList.txt"));
     WaitUntil([&] { return XvfbOf(authority) != xvfb && !fs::exists(fs::path(authority).parent_path()); });
+#endif
 }
 
 TEST_F(TavrixProcess, SecondCopyEndsQuietlyWhileTheFirstRuns)
