@@ -245,6 +245,7 @@ TEST_F(CycleRunner, DrawsThePlansWindowsInMiniature)
 TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
 {
     ListCycle("tour", {{"B", 20}});
+    link.processor->GetSigSrc(100)->SetName("1_1 DVI");
     link.processor->GetSigSrc(100)->SetReadSession(0); // as after a reconnect
     std::vector<QString> titles;
     Run(0, [&](CRunCyclePlanDlg& run) {
@@ -256,7 +257,7 @@ TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
             });
         };
         // The query's echo reports no size: after 10 s the step says so.
-        ASSERT_TRUE(watch("B (输入信号的分辨率未读取，已跳过)"));
+        ASSERT_TRUE(watch("B (输入信号 1_1 DVI 的分辨率未读取，已跳过)"));
         link.simulator.Respond("SW RISR", [](const std::string&, int) {
             return std::optional<std::vector<ProcessorSimulator::Answer>>{
                 {{"SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080\r\n"}}};
@@ -264,5 +265,6 @@ TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
         ASSERT_TRUE(pumpUntil([&] { return Count(kPlanB.back()) >= 1; }, 20000));
     });
     EXPECT_EQ(Count(kPlanB.front()), 1u);
-    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号的分辨率...)", "B (输入信号的分辨率未读取，已跳过)"}));
+    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号 1_1 DVI 的分辨率...)",
+                                            "B (输入信号 1_1 DVI 的分辨率未读取，已跳过)"}));
 }
