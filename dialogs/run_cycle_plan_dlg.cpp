@@ -141,6 +141,8 @@ void CRunCyclePlanDlg::OnWaitTimer()
         return;
     wait_.reset();
     waitTimer_.stop();
+    // The step's seconds run from now, not from the tick the wait began in.
+    timer_.start(kPeriodMs);
     if (state == InputReadWait::State::Ready) {
         ApplyPlan();
     } else if (plan_) {

@@ -6,6 +6,7 @@
 #include "dialogs/cycle_plan_actions.h"
 #include "dialogs/run_cycle_plan_dlg.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/sig_src.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/cycle_plan_test_support.h"
@@ -267,4 +268,28 @@ TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
     EXPECT_EQ(Count(kPlanB.front()), 1u);
     EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号 1_1 DVI 的分辨率...)",
                                             "B (输入信号 1_1 DVI 的分辨率未读取，已跳过)"}));
+}
+
+// Applied once its input is read, half a second into the wait, a step shows
+// its whole seconds from then on, not the rest of the wait's second.
+TEST_F(CycleRunner, AStepThatWaitedShowsItsFullSecondsOnceApplied)
+{
+    ListCycle("tour", {{"B", 2}, {"A", 1}});
+    const auto source = link.processor->GetSigSrc(100);
+    source->SetReadSession(0);
+    const auto start = std::chrono::steady_clock::now();
+    Run(0, [&](CRunCyclePlanDlg& run) {
+        ASSERT_TRUE(pumpUntil([&] { return run.IsWaitingForInputs(); }));
+        const auto half = std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(1)) / 2;
+        pumpUntil([] { return false; }, int(half.count()));
+        EXPECT_EQ(Count(kPlanB.front()), 0u);
+        source->SetReadSession(link.processor->link().Session());
+        ASSERT_TRUE(pumpUntil([&] { return Count(kClear) >= 1; }));
+    });
+    const auto applies = Applies(start);
+    ASSERT_GE(applies.size(), 2u);
+    EXPECT_EQ(applies[0].first + applies[1].first, "BA");
+    // Less a fifth of a second for the timer's slack; the rest of the wait's
+    // second would leave it 1.4 s.
+    EXPECT_GE(applies[1].second - applies[0].second, Seconds(2) - Seconds(1) / 5);
 }
