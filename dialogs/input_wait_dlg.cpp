@@ -24,8 +24,13 @@ CInputWaitDlg::CInputWaitDlg(InputReadWait& wait, QWidget* parent) : CModalDialo
 
 void CInputWaitDlg::OnInitDialog()
 {
-    text_->setText(Tr(kWaiting).arg(wait_.SecondsLeft()));
+    ShowText();
     timer_.start(InputReadWait::kCheckMs);
+}
+
+void CInputWaitDlg::ShowText()
+{
+    text_->setText(WithUnreadNames(Tr(kWaiting).arg(wait_.SecondsLeft()), wait_.UnreadNames()));
 }
 
 void CInputWaitDlg::OnTimer()
@@ -41,5 +46,5 @@ void CInputWaitDlg::OnTimer()
         return;
     case InputReadWait::State::Waiting: break;
     }
-    text_->setText(Tr(kWaiting).arg(wait_.SecondsLeft()));
+    ShowText();
 }

@@ -29,8 +29,10 @@ constexpr ui::ColorRef kStrip = ui::rgb(100, 100, 100);
 constexpr ui::ColorRef kLabel = ui::rgb(255, 255, 255);
 constexpr int kLabelIndent = 4;
 constexpr unsigned kLineFormat = ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX;
-constexpr char kStepWaiting[] = "正在读取输入信号的分辨率...";
-constexpr char kStepSkipped[] = "输入信号的分辨率未读取，已跳过";
+constexpr char kStepWaiting[] = "正在读取输入信号 %1 的分辨率...";
+constexpr char kStepSkipped[] = "输入信号 %1 的分辨率未读取，已跳过";
+// The band is one line beside the plan's name.
+constexpr size_t kBandNames = 3;
 
 ui::ColorRef BodyColour(MiniatureWindow::Body body)
 {
@@ -100,6 +102,7 @@ void CRunCyclePlanDlg::NextCell()
     wait_.reset();
     waitTimer_.stop();
     skipped_ = false;
+    unreadNames_.clear();
     const CycleTour::Step step = tour_.Next();
     if (!step.planName.empty() && !CQelContext::GetPlanMan()->LoadPlanFile(step.planName, plan_))
         plan_.reset();
@@ -113,6 +116,7 @@ void CRunCyclePlanDlg::NextCell()
     const auto processor = SelectedProcessor();
     if (processor && !UnreadInputs(*plan_, *processor).empty()) {
         wait_ = std::make_unique<InputReadWait>(plan_, processor);
+        unreadNames_ = wait_->UnreadNames();
         waitTimer_.start(InputReadWait::kCheckMs);
         return;
     }
@@ -130,17 +134,25 @@ void CRunCyclePlanDlg::ApplyPlan()
 void CRunCyclePlanDlg::OnWaitTimer()
 {
     const auto state = wait_ ? wait_->Check() : InputReadWait::State::TimedOut;
+    // The band shows them at the countdown's next tick.
+    if (wait_)
+        unreadNames_ = wait_->UnreadNames();
     if (state == InputReadWait::State::Waiting)
         return;
     wait_.reset();
     waitTimer_.stop();
+    // The step's seconds run from now, not from the tick the wait began in.
+    timer_.start(kPeriodMs);
     if (state == InputReadWait::State::Ready) {
         ApplyPlan();
     } else if (plan_) {
         skipped_ = true;
-        CQelContext::GetLog()->warn("Cycle plan %s: plan %s not applied, its inputs were not read within %d s",
+        std::string names;
+        for (const std::string& name : unreadNames_)
+            names += (names.empty() ? "" : ", ") + name;
+        CQelContext::GetLog()->warn("Cycle plan %s: plan %s not applied, inputs not read within %d s: %s",
                                     cycle_->GetName().c_str(), plan_->GetName().c_str(),
-                                    int(InputReadWait::kLimitMs / 1000));
+                                    int(InputReadWait::kLimitMs / 1000), names.c_str());
     }
     update(ui::toQRect(layout_.title));
 }
@@ -155,8 +167,9 @@ QString CRunCyclePlanDlg::TitleText() const
     if (!plan_)
         return QString();
     if (wait_ || skipped_)
-        return QStringLiteral("%1 (%2)").arg(QString::fromStdString(plan_->GetName()),
-                                             Tr(wait_ ? kStepWaiting : kStepSkipped));
+        return QStringLiteral("%1 (%2)").arg(
+            QString::fromStdString(plan_->GetName()),
+            Tr(wait_ ? kStepWaiting : kStepSkipped).arg(NamesList(unreadNames_, kBandNames)));
     return QString::fromStdString(RunTitleText(plan_->GetName(), tour_.Remaining()));
 }
 

@@ -2,13 +2,14 @@
 // The cycle-plan runner: a borderless window that applies each cell's plan
 // to the current processor in turn, draws a miniature of the plan's
 // windows and counts its seconds down in a title band. A plan whose inputs
-// the processor has not yet reported on its link waits for them (its
-// seconds start once it is applied); when they are not read in time its
-// step is not applied and the band says so. The tour goes on, minimised
-// too, for as long as the window is open.
+// the processor has not yet reported on its link waits for them, the band
+// naming them (its seconds start once it is applied); when they are not
+// read in time its step is not applied and the band says so. The tour goes
+// on, minimised too, for as long as the window is open.
 #include <QImage>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/event_signals.h"
 #include "dialogs/cycle_tour.h"
@@ -63,7 +64,8 @@ private:
     // the tour's countdown holds meanwhile.
     std::unique_ptr<InputReadWait> wait_;
     ui::UiTimer waitTimer_;
-    bool skipped_ = false; // the current step's inputs were not read in time
+    bool skipped_ = false;                 // the current step's inputs were not read in time
+    std::vector<std::string> unreadNames_; // the band names them
     QImage closeImage_;
     QImage minimiseImage_;
     // The off-screen picture of the client area, painted whole and copied

@@ -1,7 +1,9 @@
 #include "plan/input_wait.h"
 
+#include <QStringList>
 #include <algorithm>
 
+#include "core/language_tr.h"
 #include "model/kinds.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
@@ -12,6 +14,12 @@
 #include "plan/window.h"
 
 namespace {
+
+constexpr char kNameSeparator[] = "、";
+constexpr char kMoreNames[] = "%1 以及另外 %2 个";
+constexpr char kUnreadLine[] = "未读取的输入：%1";
+// Enough to tell which inputs to look at, few enough for one line.
+constexpr size_t kNamedUnread = 10;
 
 void AddOnce(std::vector<uint32_t>& ids, uint32_t id)
 {
@@ -73,17 +81,49 @@ std::vector<uint32_t> UnreadInputs(const CQelPlan& plan, const CQelProcessor& pr
     return unread;
 }
 
+std::vector<std::string> InputNames(const CQelProcessor& processor, const std::vector<uint32_t>& ids)
+{
+    std::vector<std::string> names;
+    for (const uint32_t id : ids) {
+        const auto source = processor.GetSigSrc(id);
+        const std::string name = source ? source->GetName() : std::string();
+        names.push_back(name.empty() ? std::to_string(id) : name);
+    }
+    return names;
+}
+
+QString NamesList(const std::vector<std::string>& names, size_t shown)
+{
+    QStringList listed;
+    for (size_t i = 0; i < names.size() && i < shown; ++i)
+        listed.push_back(QString::fromStdString(names[i]));
+    const QString list = listed.join(Tr(kNameSeparator));
+    if (names.size() <= shown)
+        return list;
+    // In one pass: a name may hold a "%2" of its own.
+    return Tr(kMoreNames).arg(list, QString::number(names.size() - shown));
+}
+
+QString WithUnreadNames(const QString& text, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return text;
+    return text + QStringLiteral("\n") + Tr(kUnreadLine).arg(NamesList(names, kNamedUnread));
+}
+
 InputReadWait::InputReadWait(std::shared_ptr<const CQelPlan> plan, std::shared_ptr<CQelProcessor> processor)
     : plan_(std::move(plan)), processor_(std::move(processor)), start_(platform::Now())
 {
+    if (plan_ && processor_)
+        unread_ = UnreadInputs(*plan_, *processor_);
 }
 
 InputReadWait::State InputReadWait::Check()
 {
     if (!plan_ || !processor_)
         return State::TimedOut;
-    const auto unread = UnreadInputs(*plan_, *processor_);
-    if (unread.empty())
+    unread_ = UnreadInputs(*plan_, *processor_);
+    if (unread_.empty())
         return State::Ready;
     if (platform::MillisSince(start_) >= kLimitMs)
         return State::TimedOut;
@@ -93,7 +133,7 @@ InputReadWait::State InputReadWait::Check()
     asked_ = platform::Now();
     askedSession_ = session;
     std::vector<uint32_t> queried;
-    for (const uint32_t id : unread) {
+    for (const uint32_t id : unread_) {
         const auto source = processor_->GetSigSrc(id);
         for (const uint32_t query : source ? processor_->requests().SizeSources(*source) : std::vector<uint32_t>{}) {
             if (std::find(queried.begin(), queried.end(), query) != queried.end())
@@ -104,6 +144,11 @@ InputReadWait::State InputReadWait::Check()
         }
     }
     return State::Waiting;
+}
+
+std::vector<std::string> InputReadWait::UnreadNames() const
+{
+    return processor_ ? InputNames(*processor_, unread_) : std::vector<std::string>{};
 }
 
 int InputReadWait::SecondsLeft() const

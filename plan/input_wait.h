@@ -4,9 +4,11 @@
 // input anew at a placeholder size until the device reports the real one:
 // an apply, a store and a cycle plan's step go out only once every input
 // they use was read on the link that is up, and wait for that here.
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
@@ -27,6 +29,16 @@ std::vector<uint32_t> PlanInputs(const CQelPlan& plan, const CQelProcessor& proc
 
 // Those of them whose size is unread.
 std::vector<uint32_t> UnreadInputs(const CQelPlan& plan, const CQelProcessor& processor);
+
+// The inputs' tree names, in the order of `ids`; one without a name, or one
+// the processor lacks, by its number.
+std::vector<std::string> InputNames(const CQelProcessor& processor, const std::vector<uint32_t>& ids);
+// The first `shown` of `names` as one line, then how many more: a window or
+// band that names them never outgrows the screen, however many there are.
+QString NamesList(const std::vector<std::string>& names, size_t shown);
+// A window's or message's `text` with a line below that names the unread
+// inputs, when there are any.
+QString WithUnreadNames(const QString& text, const std::vector<std::string>& names);
 
 // One wait for a plan's inputs, looked at by its waiter every kCheckMs (a
 // dialog's or the cycle runner's timer) on the UI thread, so that the
@@ -51,11 +63,14 @@ public:
     State Check();
     // Whole seconds left, rounded up; 0 once the time is up.
     int SecondsLeft() const;
+    // The names of the inputs unread when it last looked, for the operator.
+    std::vector<std::string> UnreadNames() const;
 
 private:
     std::shared_ptr<const CQelPlan> plan_;
     std::shared_ptr<CQelProcessor> processor_;
     platform::TimePoint start_;
+    std::vector<uint32_t> unread_;
     std::optional<platform::TimePoint> asked_;
     uint64_t askedSession_ = 0;
 };

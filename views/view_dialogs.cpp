@@ -30,6 +30,6 @@ bool AwaitPlanInputs(QWidget* parent, const std::shared_ptr<CQelPlan>& plan,
     InputReadWait wait(plan, processor);
     if (viewDialogs().WaitForInputs(parent, wait))
         return true;
-    ui::inform(parent, Tr(viewtext::kInputsUnread));
+    ui::inform(parent, WithUnreadNames(Tr(viewtext::kInputsUnread), wait.UnreadNames()));
     return false;
 }

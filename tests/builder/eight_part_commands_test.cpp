@@ -406,3 +406,19 @@ TEST(LedWindowList, SharesOnlyAnEqualPieceAndNumbersLinesPerOutput)
     ClearOutputWindowLines(sender, "INPUT_FPGA CLEAR_OUTPUT_WIN", list, lines);
     EXPECT_EQ(lines, (Lines{"INPUT_FPGA CLEAR_OUTPUT_WIN 9 1\r\n"}));
 }
+
+// Model 9 shows a watch cell on its one output: in no more tiles than that
+// output shows, else in none.
+TEST_F(InputOnlyCommands, AWatchCellTakesNoMoreTilesThanItsOutputShows)
+{
+    const std::tuple<int32_t, int32_t, size_t> cells[] = {{7681, 19440, 36}, {7682, 1080, 0}, {1920, 19441, 0}};
+    CPro8PartSender sender(plan.get(), 0);
+    for (const auto& [width, height, tiles] : cells) {
+        tagWindowRecord record;
+        record.window = std::make_shared<CQelWindow>();
+        record.rect = {0, 0, width, height};
+        record.fixedOutput = 1;
+        record.fixedBoard = 100;
+        EXPECT_EQ(sender.CutFixedOutput(record).size(), tiles) << width << " x " << height;
+    }
+}

@@ -6,6 +6,7 @@
 #include "dialogs/cycle_plan_actions.h"
 #include "dialogs/run_cycle_plan_dlg.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/sig_src.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/cycle_plan_test_support.h"
@@ -245,6 +246,7 @@ TEST_F(CycleRunner, DrawsThePlansWindowsInMiniature)
 TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
 {
     ListCycle("tour", {{"B", 20}});
+    link.processor->GetSigSrc(100)->SetName("1_1 DVI");
     link.processor->GetSigSrc(100)->SetReadSession(0); // as after a reconnect
     std::vector<QString> titles;
     Run(0, [&](CRunCyclePlanDlg& run) {
@@ -256,7 +258,7 @@ TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
             });
         };
         // The query's echo reports no size: after 10 s the step says so.
-        ASSERT_TRUE(watch("B (输入信号的分辨率未读取，已跳过)"));
+        ASSERT_TRUE(watch("B (输入信号 1_1 DVI 的分辨率未读取，已跳过)"));
         link.simulator.Respond("SW RISR", [](const std::string&, int) {
             return std::optional<std::vector<ProcessorSimulator::Answer>>{
                 {{"SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080\r\n"}}};
@@ -264,5 +266,30 @@ TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
         ASSERT_TRUE(pumpUntil([&] { return Count(kPlanB.back()) >= 1; }, 20000));
     });
     EXPECT_EQ(Count(kPlanB.front()), 1u);
-    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号的分辨率...)", "B (输入信号的分辨率未读取，已跳过)"}));
+    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号 1_1 DVI 的分辨率...)",
+                                            "B (输入信号 1_1 DVI 的分辨率未读取，已跳过)"}));
+}
+
+// Applied once its input is read, half a second into the wait, a step shows
+// its whole seconds from then on, not the rest of the wait's second.
+TEST_F(CycleRunner, AStepThatWaitedShowsItsFullSecondsOnceApplied)
+{
+    ListCycle("tour", {{"B", 2}, {"A", 1}});
+    const auto source = link.processor->GetSigSrc(100);
+    source->SetReadSession(0);
+    const auto start = std::chrono::steady_clock::now();
+    Run(0, [&](CRunCyclePlanDlg& run) {
+        ASSERT_TRUE(pumpUntil([&] { return run.IsWaitingForInputs(); }));
+        const auto half = std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(1)) / 2;
+        pumpUntil([] { return false; }, int(half.count()));
+        EXPECT_EQ(Count(kPlanB.front()), 0u);
+        source->SetReadSession(link.processor->link().Session());
+        ASSERT_TRUE(pumpUntil([&] { return Count(kClear) >= 1; }));
+    });
+    const auto applies = Applies(start);
+    ASSERT_GE(applies.size(), 2u);
+    EXPECT_EQ(applies[0].first + applies[1].first, "BA");
+    // Less a fifth of a second for the timer's slack; the rest of the wait's
+    // second would leave it 1.4 s.
+    EXPECT_GE(applies[1].second - applies[0].second, Seconds(2) - Seconds(1) / 5);
 }

@@ -52,6 +52,7 @@
 #include "plan/plan.h"
 #include "platform/ui/gdi_paint.h"
 #include "platform/ui/modal.h"
+#include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/cycle_plan_test_support.h"
 #include "tests/frame/frame_window_fixture.h"
 #include "tests/frame/plan_frame_fixture.h"
@@ -256,7 +257,9 @@ TEST_F(FrameWindowTest, EnglishTextsFitTheirPlaces)
     walk([] { CSetCyclePlanDlg(nullptr, std::make_shared<CQelCyclePlan>("Cycle 1")).DoModal(); });
     walk([&] { CSetSigSrcDlg(processor->GetSigSrc(100)).DoModal(); });
     walk([&] {
-        InputReadWait wait(std::make_shared<CQelPlan>(), processor);
+        const std::shared_ptr<CQelPlan> plan = MakeTestPlan(1, 1); // naming its unread input
+        AddTestWindow(*plan, 100, Rect{0, 0, 1920, 1080});
+        InputReadWait wait(plan, processor);
         CInputWaitDlg(wait).DoModal();
     });
     walk([] {

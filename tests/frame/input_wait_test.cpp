@@ -93,12 +93,14 @@ TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
         const std::string scaler = "I_F SCALER_SETUP 1 0 0 " + std::to_string(width) + " " + std::to_string(height);
         EXPECT_TRUE(std::any_of(late.begin(), late.end(), [&](auto& line) { return line.starts_with(scaler); }));
     }
-    EXPECT_EQ(shown, QStringLiteral("正在读取处理器输入信号的分辨率，请稍等... 10"));
+    // Naming the inputs it waits for, as the source tree does.
+    const std::string unread = "\n未读取的输入：2_1 DVI、3_2 DVI";
+    EXPECT_EQ(shown.toStdString(), "正在读取处理器输入信号的分辨率，请稍等... 10" + unread);
 
     // Sizes that never come: told after 10 s, nothing sent.
     simulator.Silence("I_F RISR");
     const auto asked = platform::Now();
-    EXPECT_EQ(sentAfter(100, false, viewtext::kInputsUnread), std::vector<std::string>{"MARK\r\n"});
+    EXPECT_EQ(sentAfter(100, false, (viewtext::kInputsUnread + unread).c_str()), std::vector<std::string>{"MARK\r\n"});
     EXPECT_GE(platform::MillisSince(asked), InputReadWait::kLimitMs);
     frame.reset();
     processor->Disconnect();

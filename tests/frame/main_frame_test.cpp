@@ -22,6 +22,8 @@
 #include "frame/main_frame.h"
 #include "frame/tavrix_app.h"
 #include "model/processor.h"
+#include "plan/plan.h"
+#include "plan/plan_manager.h"
 #include "platform/clock.h"
 #include "startup/single_instance.h"
 #include "tests/support/child_process.h"
@@ -183,6 +185,43 @@ TEST_F(Frame, DamagedFilesAreNamedOnStderrAndOnceInTheWindow)
         EXPECT_NE(told.find(path), std::string::npos) << path << " not in\n" << told;
     app.ExitInstance();
     EXPECT_EQ(ReadText(CQelProcessor::ProFilePath() + ".bad"), "<Processor version=\"V1\"");
+}
+
+// A file damaged again after the window named it is not named again; a plan
+// the operator opens is told each time, and never besides in a notice.
+TEST_F(Frame, ADamagedFileIsNamedOnceInTheWindowHoweverOftenItIsRead)
+{
+    CTavrixApp app(runtime.string());
+    ASSERT_TRUE(app.InitInstance());
+    const std::string names = inputosd::OsdNameFilePath();
+    const std::string broken = qz::vok::path::GetPlanPath() + "/Broken.plan";
+    const auto plans = CQelContext::GetPlanMan();
+    std::shared_ptr<CQelPlan> plan;
+    fs::create_directories(qz::vok::path::GetPlanPath());
+    ASSERT_TRUE(plans->OpenPlan("Broken", plan));
+    plan->SetGrid(1, 1);
+    plan->SetResolution({1920, 1080, 60});
+    ASSERT_TRUE(plans->SavePlanFile(plan));
+    plans->RemovePlanFromList(plan);
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 2; ++round) {
+        WriteText(names, "<OsdName");
+        WriteText(broken, "<Plan");
+        modal().expectInform(); // the plan's own message
+        if (round == 0)
+            modal().expectInform(); // the notice
+        inputosd::ReadOsdNames();
+        app.MainFrame()->CreatePlanViews("Broken");
+        QCoreApplication::sendPostedEvents(); // the notice, if any
+        EXPECT_EQ(modal().pendingAnswers(), 0u);
+    }
+    testing::internal::GetCapturedStderr();
+    std::string shown;
+    for (const Prompt& prompt : modal().prompts())
+        shown += prompt.text.toStdString() + "\n";
+    EXPECT_EQ(Occurrences(shown, names), 1u) << shown;
+    EXPECT_EQ(Occurrences(shown, broken), 2u) << shown;
+    app.ExitInstance();
 }
 
 TEST_F(Frame, AboutBoxClosesWithItsButton)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <csignal>
@@ -591,4 +592,57 @@ TEST_F(MainWindow, ClosingAsksSavesTheListsAndEndsOnTermination)
     }
     ui::setModalHost(scripted);
     EXPECT_TRUE(fs::exists(CQelProcessor::ProFilePath()));
+}
+
+// A close that comes while a dialog runs ends the dialog and comes again by
+// itself once the dialog has returned.
+TEST_F(MainWindow, AClosePutOffByARunningDialogComesAgainOnceItEnds)
+{
+    MakeFrame();
+    modal().answerDialog([&](QDialog&) {
+        frame->close();
+        EXPECT_TRUE(frame->isVisible());
+        return int(QDialog::Rejected);
+    });
+    frame->OnAppAbout();
+    EXPECT_TRUE(pumpUntil([&] { return !frame->isVisible(); }, 5000));
+}
+
+// A termination signal while the close asks whether to save a plan ends
+// that question, and the close saves the plan unasked.
+TEST_F(MainWindow, TerminationDuringTheClosesQuestionEndsItAndSaves)
+{
+    AddProcessor(3, true);
+    const fs::path runtime = MakeRuntimeFolder(fs::current_path() / "rt");
+    CTavrixApp app(runtime.string());
+    ASSERT_TRUE(app.InitInstance());
+    InstallTerminationHandlers();
+    const auto plan = app.MainFrame()->ActiveWallView()->GetPlan();
+    plan->SetDirty(true);
+    ui::ModalHost* scripted = ui::setModalHost(nullptr); // the real question, in its own loop
+    const auto question = [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); };
+    bool signalled = false;
+    QTimer signal;
+    signal.callOnTimeout([&] {
+        if (question())
+            signal.stop(), signalled = true, std::raise(SIGTERM);
+    });
+    signal.start(10);
+    // The test's own guard: a question still open after 5 s is answered here.
+    bool unanswered = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    guard.callOnTimeout([&] {
+        if (auto* box = question())
+            unanswered = true, box->reject();
+    });
+    guard.start(5000);
+    app.MainFrame()->OnCommand(cmd::kExit);
+    EXPECT_TRUE(pumpUntil([&] { return !app.MainFrame()->isVisible(); }, 10000));
+    EXPECT_TRUE(signalled);
+    EXPECT_FALSE(unanswered);
+    EXPECT_FALSE(plan->IsDirty());
+    ui::setModalHost(scripted);
+    ClearTerminationRequest();
+    app.ExitInstance();
 }

@@ -270,6 +270,28 @@ TEST(DeviceRequests, DisplayModeStoreCompletesOnTheDevicesWord)
     EXPECT_NE(timeLog.find("receive: GP CDMS 0\r\n"), std::string::npos);
 }
 
+// Each line of a store goes bound to the link session the store began in,
+// so none can reach a later link; only the closing line is free to.
+TEST(DeviceRequests, DisplayModeStoreBindsEachLineToItsSession)
+{
+    for (uint8_t netType : {1, 0}) {
+        SCOPED_TRACE(int(netType));
+        platform::ScaledClock clock(4);
+        LinkFixture link(clock, 8, netType);
+        link.simulator.AnswerDisplayModeStoredFrom(2);
+        link.channel->SetSession(7);
+        EXPECT_EQ(link.processor->requests().SwitchDisplayMode(4, nullptr, true, {"I_F SWL 1 2\r\n"}), 0);
+        std::vector<std::pair<std::string, uint64_t>> sent;
+        for (const auto& unit : link.channel->Units())
+            sent.emplace_back(unit.bytes, unit.session);
+        ASSERT_GT(sent.size(), 18u); // the entry, the lines, a poll and the exit
+        EXPECT_EQ(sent.back(), (std::pair<std::string, uint64_t>("GP SDMI 0\r\n", 0)));
+        sent.pop_back();
+        for (const auto& [line, session] : sent)
+            EXPECT_EQ(session, 7u) << line;
+    }
+}
+
 TEST(DeviceRequests, DisplayModeStoreGivesUpAfterTwentySeconds)
 {
     for (uint8_t netType : {1, 0}) {

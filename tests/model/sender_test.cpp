@@ -71,6 +71,28 @@ TEST(PacedSender, StopEndsTheDrainAndCountsWhatItDrops)
     EXPECT_EQ(Occurrences(log.Text(), "9999 queued commands dropped"), 1u);
 }
 
+// A command goes bound to the link session it was queued in, paced or
+// echoed: one whose session ended before its turn never goes out.
+TEST(PacedSender, SendsEachCommandInTheSessionItWasQueuedIn)
+{
+    ModelLog log;
+    platform::SteppedClock clock; // held in the start wait while they queue
+    LinkFixture link(clock, 7, 0);
+    link.channel->SetSession(5);
+    link.processor->QueueCommand("I_F RISR 1 0\r\n");
+    link.channel->SetSession(6);
+    link.processor->QueueCommand("I_F RISR 1 1\r\n");
+    link.processor->link().QueueEchoedCommand("GP SDMI 1\r\n");
+    const ClockPump pump(clock);
+    link.Lines(2);
+    link.processor->link().StopSender();
+    std::vector<std::pair<std::string, uint64_t>> sent;
+    for (const auto& unit : link.channel->Units())
+        sent.emplace_back(unit.bytes, unit.session);
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, uint64_t>>{{"I_F RISR 1 1\r\n", 6}, {"GP SDMI 1\r\n", 6}}));
+    EXPECT_EQ(Occurrences(log.Text(), "link dropped: the commands queued for it are dropped"), 1u);
+}
+
 TEST(PacedSender, WaitsAtStartAndPacesByLinkType)
 {
     for (unsigned pause : {CQelProDelaySender::kSerialPauseMs, CQelProDelaySender::kTcpPauseMs}) {

@@ -106,10 +106,39 @@ void CRecordingChannel::Close()
 
 bool CRecordingChannel::SendBlock(int, qz::vok::binblock& unit)
 {
+    return Record(unit, 0);
+}
+
+std::optional<platform::TimePoint> CRecordingChannel::SendWritten(int, std::string_view text, platform::Duration,
+                                                                  uint64_t session)
+{
+    qz::vok::binblock unit(text.data(), static_cast<uint32_t>(text.size()));
+    if (!Record(unit, session))
+        return std::nullopt;
+    return platform::Now();
+}
+
+uint64_t CRecordingChannel::Session() const
+{
     std::lock_guard guard(lock_);
-    if (!opened_)
+    return connected_ ? session_ : 0;
+}
+
+void CRecordingChannel::SetSession(uint64_t session)
+{
+    std::lock_guard guard(lock_);
+    session_ = session;
+}
+
+bool CRecordingChannel::Record(const qz::vok::binblock& unit, uint64_t session)
+{
+    std::lock_guard guard(lock_);
+    // A bound send is refused once its session has ended, as the link's
+    // queue refuses it, under the same lock as the session's change.
+    if (!opened_ || (session != 0 && (!connected_ || session != session_)))
         return false;
-    units_.push_back({std::string(reinterpret_cast<const char*>(unit.data()), unit.length()), platform::Now()});
+    units_.push_back(
+        {std::string(reinterpret_cast<const char*>(unit.data()), unit.length()), platform::Now(), session});
     // Empty units are dropped, as the real clients do.
     if (!connected_ || unit.empty())
         return connected_;

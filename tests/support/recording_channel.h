@@ -16,7 +16,9 @@
 // back into lines with the receive buffer and hands each to the reply
 // dispatcher, as the real clients do. With line handlers set it routes them
 // itself instead: the acknowledgement group to one handler, lines that no
-// reply row takes to the other, the parsed replies to nobody.
+// reply row takes to the other, the parsed replies to nobody. Each unit
+// keeps the link session its send was bound to, and the test may start a
+// new session without a real drop.
 class CRecordingChannel : public CNetChannel {
 public:
     using LineHandler = std::function<void(const std::string& line)>;
@@ -24,6 +26,7 @@ public:
     struct Unit {
         std::string bytes;
         platform::TimePoint at;
+        uint64_t session = 0; // 0: bound to none
     };
 
     CRecordingChannel(CNetManager* owner, std::string name);
@@ -42,17 +45,24 @@ public:
     void Open() override;
     void Close() override;
     bool SendBlock(int tag, qz::vok::binblock& unit) override;
+    std::optional<platform::TimePoint> SendWritten(int tag, std::string_view text, platform::Duration limit,
+                                                   uint64_t session) override;
+    // 1 while connected, until the test sets another.
+    uint64_t Session() const override;
+    void SetSession(uint64_t session);
 
     std::vector<Unit> Units() const;
     std::vector<std::string> Texts() const;
 
 private:
     void ReadLoop();
+    bool Record(const qz::vok::binblock& unit, uint64_t session);
 
     mutable std::mutex lock_;
     int socket_ = -1;
     bool opened_ = false;
     bool connected_ = false;
+    uint64_t session_ = 1;
     std::vector<Unit> units_;
     LineHandler acknowledged_;
     LineHandler unmatched_;

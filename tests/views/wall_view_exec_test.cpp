@@ -12,6 +12,9 @@
 #include "core/event_queue.h"
 #include "corlane/app_path.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
+#include "model/sig_src.h"
+#include "plan/input_wait.h"
 #include "plan/plan_manager.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/model/link_fixture.h"
@@ -19,6 +22,7 @@
 #include "tests/support/ui/ui_test.h"
 #include "tests/views/button_images.h"
 #include "views/multi_screen_view.h"
+#include "views/switch_view.h"
 #include "views/view_dialogs.h"
 
 namespace fs = std::filesystem;
@@ -49,6 +53,14 @@ public:
             return false;
         name = *saveAsName;
         return true;
+    }
+
+    // Waits for nothing: records the inputs named and gives up, as the
+    // operator may.
+    bool WaitForInputs(QWidget*, InputReadWait& wait) override
+    {
+        asked.push_back("wait " + NamesList(wait.UnreadNames(), 10).toStdString());
+        return false;
     }
 
     bool passwordAccepted = true;
@@ -184,6 +196,41 @@ TEST_F(ExecView, ARestoredHistorySendsOnceAfterShowingAgain)
     PostEvent(new CPlanHisRecoveredEvent(plan->GetId(), 1));
     PumpEvents();
     EXPECT_EQ(link.SentBefore(), (std::vector<std::string>{"INPUT_FPGA CLEAR_OUTPUT_WIN\r\n"}));
+}
+
+// Every send of a plan waits for the inputs it shows, and one that is not
+// read is named in the refusal and sends nothing.
+TEST_F(ExecView, EverySendWaitsForTheInputsItShows)
+{
+    const auto source = link.processor->GetSigSrc(101);
+    source->SetName("1_2 DVI");
+    AddTestWindow(*plan, 101, Rect{0, 0, 1920, 1080});
+    const std::shared_ptr<CQelPlan> routes = MakeTestPlan(2, 2, kPlanSwitch);
+    routes->SetSwitch(1000, 101);
+    CSwitchView switching;
+    switching.SetSwitchPlan(routes);
+    dialogs.slot = 3;
+    view.m_bAutoExecute = true;
+    const std::pair<const char*, std::function<void()>> sends[] = {
+        {"apply", [&] { view.ExecutePlan(WallViewCore::kExecLayout, 1); }},
+        {"edit",
+         [&] {
+             Drag(view, {100, 100}, {300, 250});
+         }},
+        {"store", [&] { view.SavePlanToProcessor(); }},
+        {"switch", [&] { switching.OnSend(); }},
+    };
+    for (const auto& [name, send] : sends) {
+        SCOPED_TRACE(name);
+        source->SetReadSession(0); // as after a reconnect
+        dialogs.asked.clear();
+        modal().expectInform();
+        send();
+        ASSERT_FALSE(dialogs.asked.empty());
+        EXPECT_EQ(dialogs.asked.back(), "wait 1_2 DVI");
+        EXPECT_EQ(LastPrompt(), QString::fromUtf8(viewtext::kInputsUnread) + QStringLiteral("\n未读取的输入：1_2 DVI"));
+        EXPECT_TRUE(link.SentBefore().empty());
+    }
 }
 
 TEST_F(ExecView, SaveToProcessorAsksPasswordThenSlot)
