@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QXmlStreamReader>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -267,22 +268,44 @@ TEST(ShippedData, InstallsEveryFileKeepsOursAndTheMenusHoldOnlyHandledIds)
     CQelContext::Destroy();
 }
 
-// A table kept from an earlier version keeps its own English and gets the
-// shipped English of the texts it lacks, roles included.
-TEST(ShippedData, AnEarlierTableKeepsItsEntriesAndGainsTheNewTexts)
+namespace {
+struct ShippedEntry {
+    QString chinese, role, english;
+};
+std::vector<ShippedEntry> ShippedEntries()
 {
-    const fs::path path = fs::current_path() / "earlier" / "LanguageTr.xml";
-    fs::create_directories(path.parent_path());
-    WriteText(path, "<LanguageTr><Tr CHN=\"设置\" ENG=\"Set (mine)\"/>"
-                    "<Tr CHN=\"输入\" ENG=\"Input\"/><Tr CHN=\" 至输出\" ENG=\" to output \"/></LanguageTr>");
-    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
-    ASSERT_TRUE(table.Load(1, path.string()));
-    EXPECT_GT(table.AddMissing(ShippedTranslationTable()), 400);
-    EXPECT_EQ(Tr("设置").toStdString(), "Set (mine)");
-    EXPECT_EQ(Tr("设置", "menu").toStdString(), "Processor settings…");
-    EXPECT_EQ(Tr("输入%1至输出%2").arg(1).arg(2).toStdString(), "Input 1 to output 2");
-    EXPECT_EQ(table.AddMissing("<LanguageTr>"), 0);
-    table.Load(0, "");
+    std::vector<ShippedEntry> entries;
+    QXmlStreamReader xml(QByteArray::fromStdString(ShippedTranslationTable()));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Tr")
+            entries.push_back({xml.attributes().value("CHN").toString(), xml.attributes().value("Role").toString(),
+                               xml.attributes().value("ENG").toString()});
+    return entries;
+}
+} // namespace
+
+// The table each of the two previous versions shipped, kept in Sys with
+// one entry edited by hand: the edit stays, every other entry reads as the
+// table shipped now.
+TEST(ShippedData, AKeptTableTakesTheShippedEnglishButWhatTheOperatorWrote)
+{
+    const auto entries = ShippedEntries();
+    ASSERT_GT(entries.size(), 400u);
+    const struct {
+        const char* file;
+        QString edited;
+        QString edit;
+    } kept[] = {{"LanguageTr-80ab321.xml", "Tcp连接", "Connect over TCP"},
+                {"LanguageTr-b992c36.xml", "设备IP地址 :", "Address of the unit:"}};
+    for (const auto& k : kept) {
+        qel::CLanguageTr table;
+        ASSERT_TRUE(table.Load(1, (fs::path(TAVRIX_SOURCE_DIR) / "tests/frame/data/earlier_tables" / k.file).string()));
+        MergeShippedTranslation(table);
+        for (const ShippedEntry& e : entries)
+            EXPECT_EQ(table.Translate(e.chinese, 1, e.role).toStdString(),
+                      (e.chinese == k.edited && e.role.isEmpty() ? k.edit : e.english).toStdString())
+                << k.file << " " << e.chinese.toStdString() << " " << e.role.toStdString();
+    }
 }
 
 // Every picture name the program's sources load is written by the
