@@ -308,6 +308,35 @@ TEST(ShippedData, AKeptTableTakesTheShippedEnglishButWhatTheOperatorWrote)
     }
 }
 
+// An entry whose Chinese holds a term of the glossary at the table's head
+// names the thing as the glossary does.
+TEST(ShippedData, TheTableNamesEachThingAsItsGlossaryDoes)
+{
+    const char* const terms[][2] = {
+        {"处理器", "processor|preset"},
+        {"设备", "processor|^IP address:$"}, // the label in the processor's connection group
+        {"信号源|输入源", "source|input"},
+        {"屏幕墙|拼接屏幕", "wall"},
+        {"快捷键|快捷按钮", "preset"},
+        {"调用", "recall"},
+        {"轮巡", "cycle"},
+        {"台标", "logo"},
+        {"监视输出", "monitor output"},
+        {"分组", "group"},
+        {"截取", "crop"},
+        {"网格|^[0-9]+画面$", "guide lines"},
+        {"串口|COM口", "serial"},
+    };
+    for (const ShippedEntry& e : ShippedEntries()) {
+        const std::string chinese = e.chinese.toStdString();
+        const std::string english = e.english.toStdString();
+        for (const auto& [term, name] : terms)
+            EXPECT_TRUE(!std::regex_search(chinese, std::regex(term)) ||
+                        std::regex_search(english, std::regex(name, std::regex::icase)))
+                << chinese << " -> " << english << " does not say " << name;
+    }
+}
+
 // Every picture name the program's sources load is written by the
 // installer as a picture, each button's drawn from its icon and no two
 // alike.
