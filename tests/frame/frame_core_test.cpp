@@ -269,12 +269,10 @@ TEST(ShippedData, InstallsEveryFileKeepsOursAndTheMenusHoldOnlyHandledIds)
 }
 
 namespace {
-struct ShippedEntry {
-    QString chinese, role, english;
-};
-std::vector<ShippedEntry> ShippedEntries()
+// The shipped table's entries: Chinese, role, English.
+std::vector<std::array<QString, 3>> ShippedEntries()
 {
-    std::vector<ShippedEntry> entries;
+    std::vector<std::array<QString, 3>> entries;
     QXmlStreamReader xml(QByteArray::fromStdString(ShippedTranslationTable()));
     while (!xml.atEnd())
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Tr")
@@ -291,50 +289,41 @@ TEST(ShippedData, AKeptTableTakesTheShippedEnglishButWhatTheOperatorWrote)
 {
     const auto entries = ShippedEntries();
     ASSERT_GT(entries.size(), 400u);
-    const struct {
-        const char* file;
-        QString edited;
-        QString edit;
-    } kept[] = {{"LanguageTr-80ab321.xml", "Tcp连接", "Connect over TCP"},
-                {"LanguageTr-b992c36.xml", "设备IP地址 :", "Address of the unit:"}};
-    for (const auto& k : kept) {
+    const char* const kept[][3] = {{"LanguageTr-80ab321.xml", "Tcp连接", "Connect over TCP"},
+                                   {"LanguageTr-b992c36.xml", "设备IP地址 :", "Address of the unit:"}};
+    for (const auto& [file, edited, edit] : kept) {
         qel::CLanguageTr table;
-        ASSERT_TRUE(table.Load(1, (fs::path(TAVRIX_SOURCE_DIR) / "tests/frame/data/earlier_tables" / k.file).string()));
+        ASSERT_TRUE(table.Load(1, (fs::path(TAVRIX_SOURCE_DIR) / "tests/frame/data/earlier_tables" / file).string()));
         MergeShippedTranslation(table);
-        for (const ShippedEntry& e : entries)
-            EXPECT_EQ(table.Translate(e.chinese, 1, e.role).toStdString(),
-                      (e.chinese == k.edited && e.role.isEmpty() ? k.edit : e.english).toStdString())
-                << k.file << " " << e.chinese.toStdString() << " " << e.role.toStdString();
+        for (const auto& [chinese, role, english] : entries)
+            EXPECT_EQ(table.Translate(chinese, 1, role), chinese == edited && role.isEmpty() ? edit : english)
+                << file << " " << chinese.toStdString() << " " << role.toStdString();
     }
 }
 
 // An entry whose Chinese holds a term of the glossary at the table's head
-// names the thing as the glossary does.
+// names the thing as the glossary does ("IP address:" is the label in the
+// processor's connection group).
 TEST(ShippedData, TheTableNamesEachThingAsItsGlossaryDoes)
 {
-    const char* const terms[][2] = {
-        {"处理器", "processor|preset"},
-        {"设备", "processor|^IP address:$"}, // the label in the processor's connection group
-        {"信号源|输入源", "source|input"},
-        {"屏幕墙|拼接屏幕", "wall"},
-        {"快捷键|快捷按钮", "preset"},
-        {"调用", "recall"},
-        {"轮巡", "cycle"},
-        {"台标", "logo"},
-        {"监视输出", "monitor output"},
-        {"分组", "group"},
-        {"截取", "crop"},
-        {"网格|^[0-9]+画面$", "guide lines"},
-        {"串口|COM口", "serial"},
-    };
-    for (const ShippedEntry& e : ShippedEntries()) {
-        const std::string chinese = e.chinese.toStdString();
-        const std::string english = e.english.toStdString();
+    const char* const terms[][2] = {{"处理器", "processor|preset"},
+                                    {"设备", "processor|^IP address:$"},
+                                    {"信号源|输入源", "source|input"},
+                                    {"屏幕墙|拼接屏幕", "wall"},
+                                    {"快捷键|快捷按钮", "preset"},
+                                    {"调用", "recall"},
+                                    {"轮巡", "cycle"},
+                                    {"台标", "logo"},
+                                    {"监视输出", "monitor output"},
+                                    {"分组", "group"},
+                                    {"截取", "crop"},
+                                    {"网格|^[0-9]+画面$", "guide lines"},
+                                    {"串口|COM口", "serial"}};
+    for (const auto& [chinese, role, english] : ShippedEntries())
         for (const auto& [term, name] : terms)
-            EXPECT_TRUE(!std::regex_search(chinese, std::regex(term)) ||
-                        std::regex_search(english, std::regex(name, std::regex::icase)))
-                << chinese << " -> " << english << " does not say " << name;
-    }
+            EXPECT_TRUE(!std::regex_search(chinese.toStdString(), std::regex(term)) ||
+                        std::regex_search(english.toStdString(), std::regex(name, std::regex::icase)))
+                << chinese.toStdString() << " -> " << english.toStdString() << " does not say " << name;
 }
 
 // Every picture name the program's sources load is written by the
