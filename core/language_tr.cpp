@@ -1,6 +1,8 @@
 #include "core/language_tr.h"
 
 #include <boost/property_tree/ptree.hpp>
+#include <functional>
+#include <set>
 
 #include "core/text_helpers.h"
 #include "core/xml_file.h"
@@ -22,14 +24,11 @@ CLanguageTr& CLanguageTr::get_instance()
 }
 
 namespace {
-struct Entries {
-    std::map<QString, QString> plain;
-    std::map<std::pair<QString, QString>, QString> roles;
-};
+using EntryId = std::pair<QString, QString>; // (key, role or empty)
 
-// The entries of a table's bytes; false, with `why`, when they are not a
-// translation table.
-bool ReadEntries(const std::string& bytes, Entries& entries, std::string& why)
+// Calls `each` with every entry of a table's bytes; false, with `why`,
+// when they are not a translation table.
+bool ReadEntries(const std::string& bytes, const std::function<void(EntryId, QString)>& each, std::string& why)
 {
     namespace pt = boost::property_tree;
     pt::ptree doc;
@@ -59,13 +58,8 @@ bool ReadEntries(const std::string& bytes, Entries& entries, std::string& why)
         if (chinese.isEmpty() || english.isEmpty()) {
             continue;
         }
-        const QString key = CLanguageTr::MakeKey(chinese, kEnglish);
         const QString role = QString::fromStdString(node.get<std::string>(kRoleAttribute, ""));
-        if (role.isEmpty()) {
-            entries.plain[key] = english;
-        } else {
-            entries.roles[{key, role}] = english;
-        }
+        each({CLanguageTr::MakeKey(chinese, kEnglish), role}, english);
     }
     return true;
 }
@@ -75,7 +69,6 @@ bool CLanguageTr::Load(int mode, const std::string& path, std::string* why)
 {
     mode_ = mode;
     table_.clear();
-    roles_.clear();
     auto fail = [why](const std::string& reason) {
         if (why) {
             *why = reason;
@@ -91,27 +84,30 @@ bool CLanguageTr::Load(int mode, const std::string& path, std::string* why)
     if (file.status == store::read_status::unreadable) {
         return fail(file.error);
     }
-    Entries entries;
+    // The bytes are parsed whole before the first entry is taken.
     std::string reason;
-    if (!ReadEntries(file.bytes, entries, reason)) {
+    if (!ReadEntries(
+            file.bytes, [this](EntryId id, QString english) { table_[std::move(id)] = std::move(english); }, reason)) {
         return fail(reason);
     }
-    table_ = std::move(entries.plain);
-    roles_ = std::move(entries.roles);
     return true;
 }
 
-int CLanguageTr::AddMissing(const std::string& bytes)
+void CLanguageTr::MergeShipped(const std::string& shipped, const std::string& earlier)
 {
-    Entries entries;
+    std::set<std::pair<EntryId, QString>> shippedBefore;
     std::string why;
-    if (!ReadEntries(bytes, entries, why)) {
-        return 0;
-    }
-    const auto before = table_.size() + roles_.size();
-    table_.merge(entries.plain);
-    roles_.merge(entries.roles);
-    return static_cast<int>(table_.size() + roles_.size() - before);
+    ReadEntries(
+        earlier, [&](EntryId id, QString english) { shippedBefore.emplace(std::move(id), std::move(english)); }, why);
+    ReadEntries(
+        shipped,
+        [&](EntryId id, QString english) {
+            const auto [it, added] = table_.try_emplace(id, english);
+            if (!added && shippedBefore.contains({id, it->second})) {
+                it->second = std::move(english);
+            }
+        },
+        why);
 }
 
 QString CLanguageTr::Translate(const QString& text, int mode, const QString& role) const
@@ -121,19 +117,18 @@ QString CLanguageTr::Translate(const QString& text, int mode, const QString& rol
     }
     const QString key = MakeKey(text, mode);
     if (!role.isEmpty()) {
-        const auto it = roles_.find({key, role});
-        if (it != roles_.end()) {
+        const auto it = table_.find({key, role});
+        if (it != table_.end()) {
             return it->second;
         }
     }
-    const auto it = table_.find(key);
+    const auto it = table_.find({key, QString()});
     return it != table_.end() ? it->second : text;
 }
 
 bool CLanguageTr::HasEntry(const QString& text, const QString& role) const
 {
-    const QString key = MakeKey(text, kEnglish);
-    return role.isEmpty() ? table_.contains(key) : roles_.contains({key, role});
+    return table_.contains({MakeKey(text, kEnglish), role});
 }
 
 QString CLanguageTr::MakeKey(const QString& text, int mode)

@@ -29,10 +29,13 @@ public:
     // or not a translation table; `why` then says why (empty when missing).
     // The file is only read, never written.
     bool Load(int mode, const std::string& path, std::string* why = nullptr);
-    // Adds the entries of the table in `bytes` that the loaded one lacks,
-    // keeping every entry it has: a table kept from an earlier version
-    // still translates the texts made since. Returns how many were added.
-    int AddMissing(const std::string& bytes);
+    // Brings the table the program ships (`shipped`) into the loaded one,
+    // which may be kept from an earlier version: adds the entries it lacks,
+    // and takes the shipped English where the loaded entry still holds an
+    // English that an earlier version shipped for it (`earlier`, entries of
+    // the table's form, one per earlier English). Any other English is the
+    // operator's and stays.
+    void MergeShipped(const std::string& shipped, const std::string& earlier);
     QString Translate(const QString& text, int mode, const QString& role = {}) const;
     static QString MakeKey(const QString& text, int mode);
     // Whether the table has an entry for the text in that role (the plain
@@ -42,8 +45,7 @@ public:
     int GetMode() const { return mode_; }
 
 private:
-    std::map<QString, QString> table_;
-    std::map<std::pair<QString, QString>, QString> roles_; // (key, role) -> English
+    std::map<std::pair<QString, QString>, QString> table_; // (key, role or empty) -> English
     int mode_ = 0;
 };
 

@@ -4,6 +4,7 @@
 #include "core/language_tr.h"
 #include "dialogs/field_check.h"
 #include "dialogs/link_settings.h"
+#include "platform/ui/init_ui.h"
 #include "platform/ui/modal.h"
 
 #include <QComboBox>
@@ -55,4 +56,11 @@ void FillPortList(QComboBox& list, const std::string& device)
     for (const std::string& port : choice.ports)
         list.addItem(QString::fromStdString(port));
     list.setCurrentIndex(choice.row);
+}
+
+QFont PaintedTextFont(QFont chinese)
+{
+    if (qel::CLanguageTr::get_instance().GetMode() != 0)
+        chinese.setFamilies(QStringList{QString::fromLatin1(ui::kLatinFamily)} << chinese.families());
+    return chinese;
 }

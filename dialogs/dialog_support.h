@@ -1,6 +1,7 @@
 #pragma once
 // What the dialogs share: translated texts, the current processor and
 // taking a number field's value.
+#include <QFont>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -49,3 +50,8 @@ bool TakeNameField(QWidget* dialog, QLineEdit* edit, const NameCheck& check);
 // Fills a serial port list with the ports found and selects the stored
 // `device`, which stays listed when it is not found (PortChoiceOf).
 void FillPortList(QComboBox& list, const std::string& device);
+
+// The font for a text a dialog paints itself in a Chinese font: with English
+// chosen its letters and "…" come from the Latin family, the characters that
+// family lacks (a Chinese name) from the Chinese font.
+QFont PaintedTextFont(QFont chinese);

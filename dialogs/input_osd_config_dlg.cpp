@@ -32,7 +32,7 @@ using namespace inputosd;
 
 namespace {
 
-constexpr char kTitle[] = "输入源台标设置";
+constexpr char kTitle[] = "输入源台标设置(%1*%2)";
 constexpr char kSendFailed[] = "发送台标失败，请重试!";
 constexpr char kStoreFailed[] = "保存台标失败，请重试!";
 constexpr char kStoreDone[] = "保存台标完毕!";
@@ -92,8 +92,7 @@ void CInputOSDConfigDlg::OnInitDialog()
     }
 
     const auto [across, down] = TitleSize(processor_ ? processor_->GetKind() : 0);
-    setWindowTitle(
-        QString::fromStdString(qz::vok::fstr_format("%s(%d*%d)", Tr(kTitle).toUtf8().constData(), across, down)));
+    setWindowTitle(Tr(kTitle).arg(across).arg(down));
     LayOutForObm(processor_ && processor_->settings().GetObm() == 1);
 
     loading_ = true;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "dialogs/device_values.h"
+#include "dialogs/dialog_support.h"
 
 namespace {
 constexpr int kPointSize = 20;
@@ -35,7 +36,7 @@ void CDlgProgress::paintEvent(QPaintEvent*)
     QFont font(QStringLiteral("宋体"));
     font.setStyleHint(QFont::SansSerif); // when the font is missing
     font.setPointSize(kPointSize);
-    p.setFont(font);
+    p.setFont(PaintedTextFont(font));
     p.setPen(QColor(0xFF, 0, 0));
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Text());
 }

@@ -255,7 +255,7 @@ void CRunCyclePlanDlg::PaintTitle(QPainter& dc)
     band.fill(ui::toQColor(kTitleBand));
     if (plan_) {
         QPainter p(&band);
-        p.setFont(GetUiFont18Bold());
+        p.setFont(PaintedTextFont(GetUiFont18Bold()));
         p.setPen(ui::toQColor(kLabel));
         ui::drawTextWin(p, Rect{0, 0, band.width(), band.height()}, TitleText(), kLineFormat);
     }

@@ -176,7 +176,7 @@ CSetProcessorDlg::CSetProcessorDlg(std::shared_ptr<CQelProcessor> processor, QWi
     auto* maskBox = Named(new QGroupBox(Tr("子网掩码"), this), 1214);
     auto* maskGrid = new QGridLayout(maskBox);
     mask_ = Named(new CIpAddressCtrl(maskBox), 1167);
-    setMask_ = Named(new QPushButton(Tr("确定"), maskBox), 1083);
+    setMask_ = Named(new QPushButton(Tr("确定", "field"), maskBox), 1083);
     readMask_ = Named(new QPushButton(Tr("获取子网掩码"), maskBox), 1166);
     readMaskShow_ = ShownAddress(maskBox, 1169);
     maskGrid->addWidget(Named(Label("设置子网掩码", maskBox), 1215), 0, 0);
@@ -189,7 +189,7 @@ CSetProcessorDlg::CSetProcessorDlg(std::shared_ptr<CQelProcessor> processor, QWi
     auto* gatewayBox = Named(new QGroupBox(Tr("网关"), this), 1216);
     auto* gatewayGrid = new QGridLayout(gatewayBox);
     gateway_ = Named(new CIpAddressCtrl(gatewayBox), 1170);
-    setGateway_ = Named(new QPushButton(Tr("确定"), gatewayBox), 1081);
+    setGateway_ = Named(new QPushButton(Tr("确定", "field"), gatewayBox), 1081);
     readGateway_ = Named(new QPushButton(Tr("获取网关地址"), gatewayBox), 1168);
     readGatewayShow_ = Named(new CIpAddressCtrl(gatewayBox), 1171);
     gatewayGrid->addWidget(Named(Label("设置网关地址", gatewayBox), 1217), 0, 0);

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/language_tr.h"
 #include "dialogs/cycle_tour.h"
 #include "frame/caption_buttons.h"
 
@@ -432,8 +433,20 @@ bool InstallShippedData(const std::string& sysDir, std::string* error, std::vect
     return true;
 }
 
+namespace {
+std::string ResourceText(const QString& name)
+{
+    QFile in(name);
+    return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
+}
+} // namespace
+
 std::string ShippedTranslationTable()
 {
-    QFile in(":/frame/LanguageTr.xml");
-    return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
+    return ResourceText(QStringLiteral(":/frame/LanguageTr.xml"));
+}
+
+void MergeShippedTranslation(qel::CLanguageTr& table)
+{
+    table.MergeShipped(ShippedTranslationTable(), ResourceText(QStringLiteral(":/frame/LanguageTrEarlier.xml")));
 }

@@ -18,3 +18,11 @@ bool InstallShippedData(const std::string& sysDir, std::string* error = nullptr,
 
 // The translation table the program ships, as its file holds it.
 std::string ShippedTranslationTable();
+
+namespace qel {
+class CLanguageTr;
+}
+// Brings the shipped table into `table`, loaded from the system folder,
+// where an installation kept an earlier version's: see
+// CLanguageTr::MergeShipped.
+void MergeShippedTranslation(qel::CLanguageTr& table);

@@ -23,7 +23,6 @@ constexpr int kObmHidesInputParameters = 1;
 constexpr uint32_t kSideOutputs[] = {1400, 1401};
 constexpr uint32_t kSideOutputGapMs = 500;
 constexpr char kReadSlotsAll[] = "GP READ_SLOT_MESSAGE 0xFF\r\n";
-constexpr char kSizeUnread[] = "未读取";
 // The kind is read from the processor file at start and written back at
 // exit, so it is set with the program closed.
 constexpr char kUnknownModel[] =
@@ -95,14 +94,13 @@ std::optional<QString> InputNodeText(const CQelProcessor& processor, uint32_t so
     if (!source)
         return std::nullopt;
     const Resolution size = source->GetResolution();
-    const QString name = QString::fromStdString(source->GetName());
-    // On a link that is up, a size not yet reported is only a placeholder.
-    const QString pixels = processor.link().Session() != 0 && SizeUnread(processor, *source)
-                               ? QStringLiteral("(%1)").arg(Tr(kSizeUnread))
-                               : QStringLiteral("(%1x%2)").arg(size.width).arg(size.height);
+    QString name = QString::fromStdString(source->GetName());
     if (const auto child = source->GetChild(source->GetCurChildId()))
-        return QStringLiteral("%1(%2)").arg(name, QString::fromStdString(child->GetName())) + pixels;
-    return name + pixels;
+        name = QStringLiteral("%1(%2)").arg(name, QString::fromStdString(child->GetName()));
+    // On a link that is up, a size not yet reported is only a placeholder.
+    if (processor.link().Session() != 0 && SizeUnread(processor, *source))
+        return Tr("%1(未读取)").arg(name);
+    return Tr("%1(%2x%3)").arg(name, QString::number(size.width), QString::number(size.height));
 }
 
 std::optional<QString> UnknownModelMessage(const CQelProcessor& processor)

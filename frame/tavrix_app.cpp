@@ -56,8 +56,9 @@ bool CTavrixApp::InitInstance()
     if (table.GetMode() == 0) {
         ui::useChineseQtTexts();
     } else {
-        // A table kept from an earlier version lacks the texts made since.
-        table.AddMissing(ShippedTranslationTable());
+        // A table kept from an earlier version lacks the texts made since
+        // and holds the English since changed.
+        MergeShippedTranslation(table);
         ui::useEnglishQtTexts();
     }
     g_CaptionStyle = kCaptionStyle;

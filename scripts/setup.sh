@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-svg-dev adwaita-icon-theme  # the button pictures, rendered at install
   qt6-translations-l10n  # Qt's own texts in Chinese
   libgtest-dev libgmock-dev
-  fonts-wqy-microhei
+  fonts-wqy-microhei fonts-dejavu-core  # Chinese; Latin with "…" on the baseline
   iproute2 util-linux
   xvfb xauth
   x11-utils libx11-dev  # tests/frame: the main window under Xvfb

@@ -160,7 +160,7 @@ WallCellLabel WallLabel(const WallGrid& grid, const WallSource& source, bool siz
         return {TranslateText("请选择输出口") + size, kUnassignedSizedText};
     }
     const QString size = QString(" (%1 x %2)").arg(source.output.cx).arg(source.output.cy);
-    return {(name ? *name : TranslateText("无信号")) + size, kAssignedText};
+    return {(name ? *name : Tr("无信号", "wall cell")) + size, kAssignedText};
 }
 
 ui::MenuSpec WallMenu(const WallGrid& grid, const WallSource& source, const std::set<int32_t>& excluded)

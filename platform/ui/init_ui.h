@@ -5,6 +5,9 @@ namespace ui {
 
 // The CJK family the set-up installs (fonts-wqy-microhei).
 inline constexpr const char* kCjkFamily = "WenQuanYi Micro Hei";
+// A Latin family the set-up installs (fonts-dejavu-core) whose "…" sits on
+// the baseline; the CJK family sets it at mid-height, as Chinese has it.
+inline constexpr const char* kLatinFamily = "DejaVu Sans";
 
 // Maps the faces the widgets ask for, "宋体" and "SimSun", to the installed
 // CJK family, so Chinese captions never come out as empty boxes. Idempotent;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QXmlStreamReader>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -269,22 +270,62 @@ TEST(ShippedData, InstallsEveryFileKeepsOursAndTheMenusHoldOnlyHandledIds)
     CQelContext::Destroy();
 }
 
-// A table kept from an earlier version keeps its own English and gets the
-// shipped English of the texts it lacks, roles included.
-TEST(ShippedData, AnEarlierTableKeepsItsEntriesAndGainsTheNewTexts)
+namespace {
+// The shipped table's entries: Chinese, role, English.
+std::vector<std::array<QString, 3>> ShippedEntries()
 {
-    const fs::path path = fs::current_path() / "earlier" / "LanguageTr.xml";
-    fs::create_directories(path.parent_path());
-    WriteText(path, "<LanguageTr><Tr CHN=\"设置\" ENG=\"Set (mine)\"/>"
-                    "<Tr CHN=\"输入\" ENG=\"Input\"/><Tr CHN=\" 至输出\" ENG=\" to output \"/></LanguageTr>");
-    qel::CLanguageTr& table = qel::CLanguageTr::get_instance();
-    ASSERT_TRUE(table.Load(1, path.string()));
-    EXPECT_GT(table.AddMissing(ShippedTranslationTable()), 400);
-    EXPECT_EQ(Tr("设置").toStdString(), "Set (mine)");
-    EXPECT_EQ(Tr("设置", "menu").toStdString(), "Processor settings…");
-    EXPECT_EQ(Tr("输入%1至输出%2").arg(1).arg(2).toStdString(), "Input 1 to output 2");
-    EXPECT_EQ(table.AddMissing("<LanguageTr>"), 0);
-    table.Load(0, "");
+    std::vector<std::array<QString, 3>> entries;
+    QXmlStreamReader xml(QByteArray::fromStdString(ShippedTranslationTable()));
+    while (!xml.atEnd())
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"Tr")
+            entries.push_back({xml.attributes().value("CHN").toString(), xml.attributes().value("Role").toString(),
+                               xml.attributes().value("ENG").toString()});
+    return entries;
+}
+} // namespace
+
+// The table each of the two previous versions shipped, kept in Sys with
+// one entry edited by hand: the edit stays, every other entry reads as the
+// table shipped now.
+TEST(ShippedData, AKeptTableTakesTheShippedEnglishButWhatTheOperatorWrote)
+{
+    const auto entries = ShippedEntries();
+    ASSERT_GT(entries.size(), 400u);
+    const char* const kept[][3] = {{"LanguageTr-80ab321.xml", "Tcp连接", "Connect over TCP"},
+                                   {"LanguageTr-b992c36.xml", "设备IP地址 :", "Address of the unit:"}};
+    for (const auto& [file, edited, edit] : kept) {
+        qel::CLanguageTr table;
+        ASSERT_TRUE(table.Load(1, (fs::path(TAVRIX_SOURCE_DIR) / "tests/frame/data/earlier_tables" / file).string()));
+        MergeShippedTranslation(table);
+        for (const auto& [chinese, role, english] : entries)
+            EXPECT_EQ(table.Translate(chinese, 1, role), chinese == edited && role.isEmpty() ? edit : english)
+                << file << " " << chinese.toStdString() << " " << role.toStdString();
+    }
+}
+
+// An entry whose Chinese holds a term of the glossary at the table's head
+// names the thing as the glossary does ("IP address:" is the label in the
+// processor's connection group).
+TEST(ShippedData, TheTableNamesEachThingAsItsGlossaryDoes)
+{
+    const char* const terms[][2] = {{"处理器", "processor|preset"},
+                                    {"设备", "processor|^IP address:$"},
+                                    {"信号源|输入源", "source|input"},
+                                    {"屏幕墙|拼接屏幕", "wall"},
+                                    {"快捷键|快捷按钮", "preset"},
+                                    {"调用", "recall"},
+                                    {"轮巡", "cycle"},
+                                    {"台标", "logo"},
+                                    {"监视输出", "monitor output"},
+                                    {"分组", "group"},
+                                    {"截取", "crop"},
+                                    {"网格|^[0-9]+画面$", "guide lines"},
+                                    {"串口|COM口", "serial"}};
+    for (const auto& [chinese, role, english] : ShippedEntries())
+        for (const auto& [term, name] : terms)
+            EXPECT_TRUE(!std::regex_search(chinese.toStdString(), std::regex(term)) ||
+                        std::regex_search(english.toStdString(), std::regex(name, std::regex::icase)))
+                << chinese.toStdString() << " -> " << english.toStdString() << " does not say " << name;
 }
 
 // Every picture name the program's sources load is written by the
