@@ -294,13 +294,13 @@ public:
     // short is told to the operator.
     bool Apply(CQelPlan& plan, int32_t mode, IProgress* receiver) override
     {
-        const ProcessorLink::Batch batch;
+        const ProcessorLink::Batch batch(plan.GetName());
         return ApplyPlan(plan, mode, receiver);
     }
     void PlaceWindows(CQelPlan& plan) override { ::PlaceWindows(plan); }
     bool SaveToProcessor(CQelPlan& plan, int32_t slot, IProgress* receiver) override
     {
-        const ProcessorLink::Batch batch;
+        const ProcessorLink::Batch batch(plan.GetName());
         return ::SaveToProcessor(plan, slot, receiver);
     }
     std::vector<std::shared_ptr<_8PART_NS::tagFPGAWindowFailRect>> EightPartOverlay(const CQelPlan& plan) const override

@@ -78,16 +78,8 @@ bool CTavrixApp::InitInstance()
     // before this finds nobody and ends quietly.
     bootstrap_.Instance().Listen();
     frame_->WatchRaiseSocket();
-    // The link set-up may speak from any thread; the box opens on the UI
-    // thread, and not once the operator is closing the program.
+    SetLinkMessageBox(WindowLinkMessages(frame_.get()));
     QPointer<QObject> receiver = frame_.get();
-    QPointer<CMainFrame> frame = frame_.get();
-    SetLinkMessageBox([receiver, frame](const std::string& text) {
-        ui::postToUi(receiver, [frame, text] {
-            if (frame && !frame->IsClosing() && !TerminationRequested())
-                ui::inform(frame, QString::fromStdString(text));
-        });
-    });
 
     // Each damaged file is named once in the window: those the start found
     // in one message once it shows, any later one when it is found.
@@ -153,6 +145,20 @@ void CTavrixApp::ExitInstance(bool tearDownWindow)
     SetLinkMessageBox(nullptr);
     FreeUiResourceCache();
     bootstrap_.Shutdown();
+}
+
+LinkMessageBox WindowLinkMessages(CMainFrame* frame)
+{
+    // The link set-up may speak from any thread; the box opens on the UI
+    // thread, and not once the operator is closing the program.
+    QPointer<CMainFrame> window = frame;
+    return [window](const std::string& text, LinkMessageHold hold) {
+        ui::postToUi(window, [window, text, hold]() mutable {
+            if (window && !window->IsClosing() && !TerminationRequested())
+                ui::inform(window, QString::fromStdString(text));
+            hold.reset();
+        });
+    };
 }
 
 int RunTavrix(int argc, char** argv)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/link_setup.h"
 #include "startup/bootstrap.h"
 
 class CMainFrame;
@@ -49,6 +50,10 @@ private:
     std::vector<std::string> givenUp_; // unsaved files the operator chose to leave
     bool exited_ = false;
 };
+
+// The link's messages in boxes over `frame`, on the UI thread, none once the
+// close has begun; each keeps its hold until its box is closed.
+LinkMessageBox WindowLinkMessages(CMainFrame* frame);
 
 // The program: runs the application object around the Qt event loop and
 // returns the process's exit status.

@@ -55,13 +55,27 @@ int CQelCmdQueue::Pop(char* out, uint32_t& length, int32_t& type, Mark* mark)
     Table* table = ActiveTable();
     if (!table || head_ == tail_)
         return 1;
-    const Entry& entry = table->entries[head_];
+    Entry& entry = table->entries[head_];
     std::memcpy(out, entry.slot, entry.length);
     length = entry.length;
     type = entry.type;
+    // Moved out, so that a spent slot keeps no batch alive.
+    Mark taken = std::move(entry.mark);
     if (mark)
-        *mark = entry.mark;
+        *mark = std::move(taken);
     head_ = Next(head_);
+    return 0;
+}
+
+uint32_t CQelCmdQueue::CountThroughLastBatch() const
+{
+    std::lock_guard guard(lock_);
+    const Table* table = active_ < 0 ? nullptr : &tables_[active_];
+    if (!table)
+        return 0;
+    for (uint32_t count = CountLocked(); count > 0; --count)
+        if (table->entries[(head_ + count - 1) % kSlotCount].mark.batch)
+            return count;
     return 0;
 }
 
@@ -75,14 +89,16 @@ void CQelCmdQueue::RemoveType2()
     Table& to = tables_[target];
     uint32_t j = head_;
     for (uint32_t i = head_; i != tail_; i = Next(i)) {
-        const Entry& kept = from->entries[i];
-        if (kept.type == kEchoed)
+        Entry& kept = from->entries[i];
+        if (kept.type == kEchoed) {
+            kept.mark = {};
             continue;
+        }
         Entry& copy = to.entries[j];
         std::memcpy(copy.slot, kept.slot, kept.length);
         copy.length = kept.length;
         copy.type = kept.type;
-        copy.mark = kept.mark;
+        copy.mark = std::move(kept.mark);
         j = Next(j);
     }
     active_ = target;

@@ -1,15 +1,25 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
+// Lines meant to arrive whole (a plan's): what they are of, how many were
+// queued and how many never reached the link.
+struct CmdBatch {
+    explicit CmdBatch(std::string what) : name(std::move(what)) {}
+    const std::string name;
+    std::atomic<uint32_t> queued{0};
+    std::atomic<uint32_t> unsent{0};
+};
+
 // What a command carries beside its text: the link session it was queued
-// in (0 while the link was down) and whether it belongs to a batch, lines
-// meant to arrive whole (a plan's).
+// in (0 while the link was down) and the batch it belongs to, if any.
 struct CmdMark {
     uint64_t session = 0;
-    bool batch = false;
+    std::shared_ptr<CmdBatch> batch;
 };
 
 // A processor's preallocated ring of commands: 10241 slots of 1024 bytes, so
@@ -45,6 +55,8 @@ public:
     // 0 and the oldest command copied into `out` (kSlotSize bytes), and its
     // mark into `mark` when given; 1 when the queue is empty.
     int Pop(char* out, uint32_t& length, int32_t& type, Mark* mark = nullptr);
+    // How many commands wait up to and including the last one of a batch.
+    uint32_t CountThroughLastBatch() const;
     // Drops every queued echoed command, keeping the others in order from
     // the same head.
     void RemoveType2();

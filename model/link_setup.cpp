@@ -3,12 +3,14 @@
 #include "model/model_log.h"
 
 #include <mutex>
+#include <set>
 
 namespace {
 
 std::mutex g_hookMutex;
 LinkReceiverFactory g_receiverFactory;
 LinkMessageBox g_messageBox;
+std::set<std::string> g_openMessages; // guarded by g_hookMutex
 
 } // namespace
 
@@ -39,9 +41,16 @@ void ShowLinkMessage(const std::string& text)
     LinkMessageBox show;
     {
         std::lock_guard guard(g_hookMutex);
+        if (g_messageBox && !g_openMessages.insert(text).second) {
+            LogModelWarning(text + " (again; its message is still open)");
+            return;
+        }
         show = g_messageBox;
     }
     LogModelWarning(text);
     if (show)
-        show(text);
+        show(text, LinkMessageHold(nullptr, [text](void*) {
+                 std::lock_guard guard(g_hookMutex);
+                 g_openMessages.erase(text);
+             }));
 }

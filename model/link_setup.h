@@ -13,8 +13,11 @@ class CQelProcessor;
 using LinkReceiver = std::function<void(const char* data, size_t length)>;
 using LinkReceiverFactory =
     std::function<LinkReceiver(const std::weak_ptr<CQelProcessor>& processor, uint32_t channelId)>;
+// Kept by the box for as long as its message is open: until the last copy
+// goes, the same text is not shown again.
+using LinkMessageHold = std::shared_ptr<void>;
 // Shows an already translated message with an OK button.
-using LinkMessageBox = std::function<void(const std::string& text)>;
+using LinkMessageBox = std::function<void(const std::string& text, LinkMessageHold hold)>;
 
 // Installed at start-up (and by tests); without them received bytes are
 // dropped and the message is only logged.
@@ -22,4 +25,6 @@ void SetLinkReceiverFactory(LinkReceiverFactory factory);
 void SetLinkMessageBox(LinkMessageBox show);
 
 LinkReceiver MakeLinkReceiver(const std::weak_ptr<CQelProcessor>& processor, uint32_t channelId);
+// Logs the text and shows it, unless a message of that text is open: on a
+// flaky link each drop would open one more on top of the last.
 void ShowLinkMessage(const std::string& text);

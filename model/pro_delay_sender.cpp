@@ -17,6 +17,8 @@ using qz::vok::fstr_format;
 
 namespace {
 constexpr auto kPauseSpin = std::chrono::microseconds(300);
+// How often a shut-down looks whether the batches on their way have gone.
+constexpr auto kFinishPoll = std::chrono::milliseconds(10);
 const char kBatchCut[] = "与处理器的连接中断，方案未能完整发送至处理器，请重试!";
 } // namespace
 
@@ -47,8 +49,48 @@ void CQelProDelaySender::Stop()
     wake_.notify_all();
     if (thread_.joinable())
         thread_.join();
-    if (const uint32_t dropped = queue_.Count())
+    uint32_t dropped = 0;
+    uint32_t length = 0;
+    int32_t type = 0;
+    CQelCmdQueue::Mark mark;
+    for (; queue_.Pop(popBuffer_, length, type, &mark) == 0; ++dropped)
+        NoteUnsent(mark);
+    if (dropped)
         LogModelWarning(fstr_format("paced sender stopped: %u queued commands dropped", dropped));
+}
+
+CQelProDelaySender::Finished CQelProDelaySender::Finish(platform::Duration perLine, platform::Duration margin,
+                                                        const std::function<bool()>& interrupted)
+{
+    {
+        std::lock_guard guard(cutLock_);
+        finishing_ = true;
+    }
+    Finished finished;
+    bool running = false;
+    {
+        std::lock_guard guard(lock_);
+        running = thread_.joinable() && !stopRequested_;
+    }
+    if (running) {
+        const platform::TimePoint end = platform::Now() + perLine * queue_.CountThroughLastBatch() + margin;
+        while (queue_.CountThroughLastBatch() > 0) {
+            if (interrupted && interrupted()) {
+                finished.end = FinishEnd::Interrupted;
+                break;
+            }
+            if (platform::Now() >= end) {
+                finished.end = FinishEnd::TimedOut;
+                break;
+            }
+            platform::SleepFor(kFinishPoll);
+        }
+    }
+    // The command in hand, the last of a batch too, is sent before the thread ends.
+    Stop();
+    std::lock_guard guard(cutLock_);
+    finished.cut = std::move(cut_);
+    return finished;
 }
 
 bool CQelProDelaySender::Enqueue(std::string_view text, int32_t type, CQelCmdQueue::Mark mark)
@@ -67,6 +109,8 @@ bool CQelProDelaySender::Enqueue(std::string_view text, int32_t type, CQelCmdQue
             LogModelWarning("command queue full: command dropped");
             return false;
         }
+        if (mark.batch)
+            ++mark.batch->queued;
         if (observer_)
             observer_(text, type);
     }
@@ -132,6 +176,7 @@ bool CQelProDelaySender::Dropped(const CQelCmdQueue::Mark& mark) const
 
 void CQelProDelaySender::OnDropped(const CQelCmdQueue::Mark& mark)
 {
+    NoteUnsent(mark);
     if (droppedLogged_ != mark.session) {
         droppedLogged_ = mark.session;
         LogModelWarning("link dropped: the commands queued for it are dropped");
@@ -140,6 +185,16 @@ void CQelProDelaySender::OnDropped(const CQelCmdQueue::Mark& mark)
         droppedTold_ = mark.session;
         ShowLinkMessage(Tr(kBatchCut).toStdString());
     }
+}
+
+void CQelProDelaySender::NoteUnsent(const CQelCmdQueue::Mark& mark)
+{
+    if (!mark.batch)
+        return;
+    ++mark.batch->unsent;
+    std::lock_guard guard(cutLock_);
+    if (finishing_ && std::find(cut_.begin(), cut_.end(), mark.batch) == cut_.end())
+        cut_.push_back(mark.batch);
 }
 
 void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
@@ -177,5 +232,7 @@ bool CQelProDelaySender::Send(const char* data, uint32_t length, int32_t type, u
         WriteSenderErrorLog(std::string(text));
         return false;
     }
+    // The sender log lists what reached the device, not what was queued.
+    WriteSenderLog(std::string(text));
     return true;
 }

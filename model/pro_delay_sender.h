@@ -8,8 +8,10 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 class CQelProcessor;
 
@@ -34,8 +36,22 @@ public:
     // Allocates the queue and starts the thread.
     void Start();
     // Ends the thread after the command in hand; what is still queued is
-    // dropped with one log line. Safe to call again.
+    // dropped with one log line, and counted unsent in its batch. Safe to
+    // call again.
     void Stop();
+
+    // How a shut-down's wait for the batches on their way ended.
+    enum class FinishEnd { Sent, Interrupted, TimedOut };
+    struct Finished {
+        FinishEnd end = FinishEnd::Sent;
+        // Each batch some of whose lines did not reach the link meanwhile
+        // (the link dropped, the wait ended), with their count.
+        std::vector<std::shared_ptr<CmdBatch>> cut;
+    };
+    // Shut-down: lets the commands queued up to the last batched one go on
+    // at the link's pace, for at most `perLine` each and `margin` more, or
+    // until `interrupted` says so; then stops as Stop does.
+    Finished Finish(platform::Duration perLine, platform::Duration margin, const std::function<bool()>& interrupted);
 
     // Queues one command and wakes the thread. An empty text is accepted and
     // not queued; a text longer than a slot, or a full queue, is refused and
@@ -68,6 +84,8 @@ private:
     // Whether the session the command was queued in has ended.
     bool Dropped(const CQelCmdQueue::Mark& mark) const;
     void OnDropped(const CQelCmdQueue::Mark& mark);
+    // Counts a batched command that will never reach the link.
+    void NoteUnsent(const CQelCmdQueue::Mark& mark);
     // Returns once the process clock shows `ms` passed since `from`, and not
     // much later, or at once when the sender stops.
     void Pause(unsigned ms, platform::TimePoint from);
@@ -84,6 +102,10 @@ private:
 
     std::mutex observerLock_;
     PushObserver observer_; // guarded by observerLock_
+
+    std::mutex cutLock_;
+    bool finishing_ = false;                     // guarded by cutLock_
+    std::vector<std::shared_ptr<CmdBatch>> cut_; // guarded by cutLock_; kept while finishing
 
     // Owned by the sender thread only.
     // When the link wrote the last paced command: its pause runs from then,

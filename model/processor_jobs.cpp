@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <system_error>
 
 #include "core/debug_logs.h"
@@ -36,6 +37,8 @@ constexpr uint32_t kOsdSavePollGapMs = 1000;
 constexpr int64_t kOsdSaveTimeoutMs = 50000;
 constexpr int kOsdStatusPending = 4;
 constexpr int kOsdStatusSaved = 3;
+// How often a close looks whether the transfer it waits for has ended.
+constexpr auto kFinishPoll = std::chrono::milliseconds(10);
 
 // The device lines of an encoded OSD item: its CR LF ended pieces.
 std::vector<std::string> PayloadLines(const std::vector<uint8_t>& payload)
@@ -115,6 +118,8 @@ int ProcessorJobs::StartJob(int code, const request::Args& args)
         break;
     case request::kStartInputOsdTransfer: {
         const auto& transfer = std::get<request::InputOsdTransfer>(args);
+        transferItems_ = transferLeft_ = static_cast<int>(transfer.keys.size());
+        transferLines_ = -1;
         transferBridge_.SetReceiver(transfer.receiver);
         transferBridge_.SetStep(0);
         transferBridge_.SetSteps(0);
@@ -246,22 +251,47 @@ void ProcessorJobs::ResetJob()
 
 void ProcessorJobs::InputOsdTransferJob(const std::vector<uint32_t>& keys)
 {
+    // Encoded first, so that a close knows how long the rest may take.
+    std::vector<std::vector<std::string>> items;
+    size_t lines = 0;
+    for (uint32_t key : keys) {
+        const int board = static_cast<int>(key >> 16);
+        const int item = static_cast<int>(key & 0xFFFF);
+        const auto payload = owner_.GetInputOsd().GetItemPayload(board, item);
+        if (payload.empty())
+            LogEmptyPayload(fstr_format("%d/%d", board, item));
+        items.push_back(PayloadLines(payload));
+        lines += items.back().size();
+    }
+    transferLines_ = static_cast<int>(std::min<size_t>(lines, INT32_MAX));
     bool done = JobPause(kJobStartWaitMs);
     if (done) {
         transferBridge_.SetSteps(static_cast<int>(keys.size()));
-        for (size_t i = 0; i < keys.size() && done; ++i) {
+        for (size_t i = 0; i < items.size() && done; ++i) {
             transferBridge_.SetStep(static_cast<int>(i));
-            const int board = static_cast<int>(keys[i] >> 16);
-            const int item = static_cast<int>(keys[i] & 0xFFFF);
-            const auto payload = owner_.GetInputOsd().GetItemPayload(board, item);
-            if (payload.empty())
-                LogEmptyPayload(fstr_format("%d/%d", board, item));
             // One item failing does not end the transfer.
-            owner_.requests().SendOsdLines(&transferBridge_, PayloadLines(payload), 1, 0);
+            owner_.requests().SendOsdLines(&transferBridge_, items[i], 1, 0);
+            --transferLeft_;
             done = !JobsStopping();
         }
     }
     Dispatch(request::kInputOsdTransferDone, request::Completion{done ? 0 : 1});
+}
+
+ProcessorJobs::TransferCut ProcessorJobs::FinishJobs(const std::function<bool()>& interrupted)
+{
+    const platform::TimePoint start = platform::Now();
+    const platform::Duration line = owner_.link().LineTime();
+    const bool running = GetJobState() == CQelProcessor::kJobInputOsdTransfer;
+    while (GetJobState() == CQelProcessor::kJobInputOsdTransfer && !(interrupted && interrupted())) {
+        const platform::TimePoint end = start + std::chrono::milliseconds(kJobStartWaitMs) +
+                                        ProcessorLink::kFinishMargin + line * std::max(transferLines_.load(), 0);
+        if (platform::Now() >= end)
+            break;
+        platform::SleepFor(kFinishPoll);
+    }
+    StopJobs();
+    return {running ? transferLeft_.load() : 0, transferItems_.load()};
 }
 
 bool ProcessorJobs::OsdSaveJob(int first, int second, int side, const std::shared_ptr<std::atomic<int>>& status)

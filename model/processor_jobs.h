@@ -2,6 +2,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,15 @@ public:
     int Dispatch(int code, const request::Args& args);
     int32_t GetJobState() const;
     void StopJobs();
+    // What of an input logo transfer a close did not let it send.
+    struct TransferCut {
+        int unsent = 0; // logos
+        int total = 0;
+    };
+    // Shut-down: a running input logo transfer goes on for its start wait
+    // and its lines at the link's pace (ProcessorLink::LineTime), or until
+    // `interrupted` says so; then every job stops as StopJobs does.
+    TransferCut FinishJobs(const std::function<bool()>& interrupted);
     // Waits `ms` of the process clock; false as soon as the jobs are asked
     // to stop.
     bool JobPause(uint32_t ms);
@@ -110,6 +120,12 @@ private:
     // does not wait for them.
     std::vector<JobThread> jobThreads_;
     bool startsRefused_ = false; // guarded by threadMutex_; set by StopJobs
+
+    // The running transfer's logos still to send, and its lines once it has
+    // encoded them (-1 before): how long a close lets it go on.
+    std::atomic<int> transferItems_{0};
+    std::atomic<int> transferLeft_{0};
+    std::atomic<int> transferLines_{-1};
 
     mutable std::mutex stopMutex_;
     std::condition_variable stopWake_;

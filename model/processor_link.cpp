@@ -2,10 +2,11 @@
 // once on the calling thread with or without the wait for the echo.
 #include "model/processor_link.h"
 
+#include <algorithm>
+
 #include "comm/net_manager.h"
 #include "comm/reply_line.h"
 #include "model/net_type.h"
-#include "model/pro_delay_sender.h"
 #include "model/processor_settings.h"
 #include "model/reply_waiter.h"
 
@@ -13,18 +14,19 @@ namespace {
 // Longer than any link takes to write a line unless it is stuck.
 constexpr auto kWriteLimit = std::chrono::seconds(1);
 
-thread_local bool t_inBatch = false;
+thread_local std::shared_ptr<CmdBatch> t_batch;
 } // namespace
 
-ProcessorLink::Batch::Batch() : outer_(!t_inBatch)
+ProcessorLink::Batch::Batch(const std::string& name) : outer_(!t_batch)
 {
-    t_inBatch = true;
+    if (outer_)
+        t_batch = std::make_shared<CmdBatch>(name);
 }
 
 ProcessorLink::Batch::~Batch()
 {
     if (outer_)
-        t_inBatch = false;
+        t_batch.reset();
 }
 
 ProcessorLink::ProcessorLink(CQelProcessor& owner)
@@ -42,12 +44,12 @@ void ProcessorLink::StartSender()
 
 bool ProcessorLink::QueueCommand(std::string_view text)
 {
-    return sender_->Enqueue(text, CQelCmdQueue::kPaced, {Session(), t_inBatch});
+    return sender_->Enqueue(text, CQelCmdQueue::kPaced, {Session(), t_batch});
 }
 
 bool ProcessorLink::QueueEchoedCommand(std::string_view text)
 {
-    return sender_->Enqueue(text, CQelCmdQueue::kEchoed, {Session(), t_inBatch});
+    return sender_->Enqueue(text, CQelCmdQueue::kEchoed, {Session(), t_batch});
 }
 
 uint32_t ProcessorLink::GetQueuedCommandCount() const
@@ -78,6 +80,17 @@ unsigned ProcessorLink::GetSenderPause() const
 void ProcessorLink::StopSender()
 {
     sender_->Stop();
+}
+
+CQelProDelaySender::Finished ProcessorLink::FinishBatches(const std::function<bool()>& interrupted)
+{
+    return sender_->Finish(LineTime(), kFinishMargin, interrupted);
+}
+
+platform::Duration ProcessorLink::LineTime() const
+{
+    const platform::Duration pause = std::chrono::milliseconds(sender_->GetPause());
+    return g_NetType.load() == 1 ? std::max(pause, platform::Duration(replyTimeout_.load())) : pause;
 }
 
 bool ProcessorLink::SendCommand(std::string_view text, uint64_t session)

@@ -1,16 +1,17 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/pro_delay_sender.h"
 #include "model/processor.h"
 #include "platform/clock.h"
 
-class CQelProDelaySender;
 class CQelReplyWaiter;
 
 // A processor's link to its device: making and dropping the channel, the
@@ -46,12 +47,12 @@ public:
     // queued.
     bool QueueCommand(std::string_view text);
     bool QueueEchoedCommand(std::string_view text);
-    // While one lives, what its thread queues is one batch: lines meant to
-    // arrive whole, like a plan's. When a drop cuts a batch short, the
-    // operator is told.
+    // While one lives, what its thread queues is one batch of `name` (the
+    // plan's): lines meant to arrive whole. When a drop cuts a batch short,
+    // the operator is told; a close lets it go on (FinishBatches).
     class Batch {
     public:
-        Batch();
+        explicit Batch(const std::string& name);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
@@ -68,6 +69,15 @@ public:
     unsigned GetSenderPause() const;
     // Shut-down: ends the sender thread; still queued commands are dropped.
     void StopSender();
+    // What a close waits beyond the lines' own time: a write stuck to its
+    // limit, and the link's close.
+    static constexpr std::chrono::seconds kFinishMargin{2};
+    // Shut-down: the batches on their way go on at the link's pace (see
+    // LineTime) until `interrupted` says so, then the sender stops.
+    CQelProDelaySender::Finished FinishBatches(const std::function<bool()>& interrupted);
+    // The longest a queued line takes on the link: the sender's pause, or
+    // the wait for its echo where the device echoes.
+    platform::Duration LineTime() const;
 
     // Sent at once; with g_NetType 1 true only when the device echoed the
     // command within the reply time-out (100 ms) of its leaving, else true

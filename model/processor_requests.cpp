@@ -582,14 +582,13 @@ void ProcessorRequests::RequestSlotDiscovery()
 
 int ProcessorRequests::QueueCommandList(const std::vector<std::string>& lines)
 {
+    // The sender logs each line once the device has it.
     WriteSenderLog(kSeparator);
     // A new list replaces whatever of the previous one is still unsent.
     link_.RemoveEchoedCommands();
     bool all = true;
-    for (const auto& line : lines) {
+    for (const auto& line : lines)
         all = link_.QueueEchoedCommand(line) && all;
-        WriteSenderLog(line);
-    }
     return all ? 0 : 1;
 }
 

@@ -16,9 +16,11 @@
 #include "comm/comm_log.h"
 #include "comm/net_manager.h"
 #include "corlane/app_path.h"
+#include "corlane/fstr.h"
 #include "model/model_log.h"
 #include "model/net_type.h"
 #include "model/processor.h"
+#include "model/processor_jobs.h"
 #include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "plan/context_plan_managers.h"
@@ -26,6 +28,9 @@
 #include "plan/plan_manager.h"
 #include "plan/plan_store.h"
 #include "replies/reply_receiver.h"
+#include "startup/termination_signals.h"
+
+using qz::vok::fstr_format;
 
 namespace {
 
@@ -36,6 +41,17 @@ constexpr const char* kLockFallbackBase = "/tmp";
 std::shared_ptr<qz::vok::logfile> BorrowedLog()
 {
     return std::shared_ptr<qz::vok::logfile>(std::shared_ptr<void>(), CQelContext::GetLog());
+}
+
+// A wait that ended with the lines gone lost the rest to a dropped link.
+const char* WhyUnsent(CQelProDelaySender::FinishEnd end)
+{
+    switch (end) {
+    case CQelProDelaySender::FinishEnd::Interrupted: return "the close was asked again";
+    case CQelProDelaySender::FinishEnd::TimedOut: return "the link did not take them in time";
+    case CQelProDelaySender::FinishEnd::Sent: break;
+    }
+    return "the link dropped";
 }
 
 } // namespace
@@ -106,12 +122,38 @@ CTavrixBootstrap::StartResult CTavrixBootstrap::Start()
     return StartResult::Run;
 }
 
-// Each processor's long job is asked to stop and joined; none is left to
-// outlive the close.
-void CTavrixBootstrap::StopJobs()
+// An input logo transfer under way ends first (or is cut by a signal or its
+// time), then each processor's long job is asked to stop and joined; none is
+// left to outlive the close.
+void CTavrixBootstrap::StopJobs(const std::function<bool()>& interrupted)
 {
-    for (const auto& processor : CQelContext::GetProMan()->GetProcessors())
-        processor->StopJobs();
+    for (const auto& processor : CQelContext::GetProMan()->GetProcessors()) {
+        const auto cut = processor->jobs().FinishJobs(interrupted);
+        if (cut.unsent > 0)
+            ReportUnsent(fstr_format("the input logo transfer to processor %u: %d of its %d logos were not sent",
+                                     processor->GetId(), cut.unsent, cut.total));
+    }
+}
+
+// The batches on their way (an apply's lines, a store's queued ones) reach
+// the link at its pace; what a drop, the time limit or a second signal kept
+// from it is named.
+void CTavrixBootstrap::FinishBatches(const std::function<bool()>& interrupted)
+{
+    for (const auto& processor : CQelContext::GetProMan()->GetProcessors()) {
+        const auto finished = processor->link().FinishBatches(interrupted);
+        for (const auto& batch : finished.cut)
+            ReportUnsent(fstr_format("plan \"%s\": %u of its %u lines were not sent to processor %u (%s)",
+                                     batch->name.c_str(), batch->unsent.load(), batch->queued.load(),
+                                     processor->GetId(), WhyUnsent(finished.end)));
+    }
+}
+
+void CTavrixBootstrap::ReportUnsent(const std::string& what)
+{
+    const std::string text = "close: " + what;
+    PrintNotice(text);
+    CQelContext::GetLog()->error("%s", text.c_str());
 }
 
 // A missing or damaged list leaves it empty; the managers log why. Both
@@ -183,13 +225,14 @@ void CTavrixBootstrap::Close()
         return;
     closed_ = true;
 
-    StopJobs();
-    const auto processors = CQelContext::GetProMan()->GetProcessors();
-    // No queue is drained on the way out: each sender drops what it holds
-    // and says how much.
-    for (const auto& processor : processors)
-        processor->link().StopSender();
+    // Work under way goes on until it ends or its time is up; one more
+    // termination signal cuts it.
+    const unsigned asked = TerminationSignalCount();
+    const auto interrupted = [asked] { return TerminationSignalCount() != asked; };
+    StopJobs(interrupted);
+    FinishBatches(interrupted);
     CNetManager::get_instance().CloseAll();
+    const auto processors = CQelContext::GetProMan()->GetProcessors();
 
     for (const auto& [what, path] : SaveWork({}))
         ReportSaveFailure(what, path);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,8 +49,11 @@ public:
     CloseVerdict SaveWorkBeforeClose(const std::vector<std::shared_ptr<CQelPlan>>& leaving,
                                      std::vector<std::string>& unsaved);
 
-    // The close handler's work, done once: stop jobs and paced senders
-    // (queued commands are dropped), close the links, then save every
+    // The close handler's work, done once: let an input logo transfer and
+    // the batches queued to the links end, bounded by the links' pace (a
+    // termination signal that comes meanwhile cuts them; what they did not
+    // send is named on stderr and in the log), stop jobs and paced senders
+    // (other queued commands are dropped), close the links, then save every
     // modified plan still loaded (the window has asked about those it
     // showed), the plan list, the cycle plans, every processor file,
     // Main.ini and MultiScreenView.ini. A file that cannot be written is
@@ -66,7 +70,9 @@ public:
     void Shutdown();
 
 private:
-    void StopJobs();
+    void StopJobs(const std::function<bool()>& interrupted);
+    void FinishBatches(const std::function<bool()>& interrupted);
+    static void ReportUnsent(const std::string& what);
     void LoadPlanLists();
     struct FailedSave {
         std::string what, path;

@@ -10,6 +10,8 @@ namespace {
 
 std::atomic<bool> g_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "signal handlers need a lock-free flag");
+std::atomic<unsigned> g_signals{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "signal handlers need a lock-free count");
 // Made once and kept for the process: a handler may run at any time, so
 // it reads the write end atomically.
 int g_wakeRead = -1;
@@ -28,6 +30,7 @@ void MakeWakePipe()
 extern "C" void OnTerminationSignal(int)
 {
     g_requested.store(true);
+    g_signals.fetch_add(1);
     // Only async-signal-safe calls; a full pipe already wakes the reader.
     const int saved = errno;
     const char byte = 1;
@@ -52,6 +55,11 @@ void InstallTerminationHandlers()
 bool TerminationRequested()
 {
     return g_requested.load();
+}
+
+unsigned TerminationSignalCount()
+{
+    return g_signals.load();
 }
 
 void ClearTerminationRequest()

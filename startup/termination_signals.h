@@ -7,6 +7,9 @@
 void InstallTerminationHandlers();
 bool TerminationRequested();
 void ClearTerminationRequest();
+// How many termination signals came so far: a wait of the close that one
+// more ends compares it with its value when the wait began.
+unsigned TerminationSignalCount();
 // Readable once a termination signal came, until drained; -1 when no pipe
 // could be made.
 int TerminationWakeFd();

@@ -258,7 +258,8 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
         const ModelLog log;
         const ScopedSetting echoWaits(g_NetType, netType);
         std::atomic<int> told{0};
-        const ScopedHook box(SetLinkMessageBox, [&](const std::string& text) { told += text.starts_with("与处理器"); });
+        const ScopedHook box(SetLinkMessageBox,
+                             [&](const std::string& text, auto) { told += text.starts_with("与处理器"); });
         ProcessorSimulator simulator;
         simulator.AnswerDisplayModeStoredFrom(1); // polls on the next link would say stored
         auto processor = std::make_shared<CQelProcessor>();

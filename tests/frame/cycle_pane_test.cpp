@@ -4,11 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <thread>
 
+#include "comm/net_manager.h"
 #include "context/context.h"
+#include "dialogs/cycle_plan_actions.h"
 #include "dialogs/run_cycle_plan_dlg.h"
 #include "dialogs/set_cycle_plan_dlg.h"
+#include "frame/main_frame.h"
 #include "frame/plan_man_wnd.h"
+#include "frame/tavrix_app.h"
+#include "model/processor_manager.h"
 #include "model/processor_settings.h"
 #include "plan/cycle_plan.h"
 #include "platform/rect_math.h"
@@ -16,6 +22,8 @@
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/frame/plan_frame_fixture.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/model_log_capture.h"
 #include "uikit/ui_button.h"
 #include "uikit/ui_edit_sheet_ctrl.h"
 
@@ -145,4 +153,58 @@ TEST_F(PlanFrame, CyclePaneRunsTheSelectedCyclePlanAtTheSimulator)
     EXPECT_EQ(lines[0].text, clear);
     EXPECT_GE(lines[0].at - start, clock.RealDuration(std::chrono::seconds(1)));
     EXPECT_GE(lines[1].at - start, clock.RealDuration(std::chrono::seconds(3)));
+}
+
+// A night of a tour on a link that drops every third line: the cut steps
+// are told by one message, left open all night, and counted in the log,
+// never by a box on top of the last; the tour goes on under it.
+TEST_F(PlanFrame, LinkDropsUnderARunningTourOpenOneMessage)
+{
+    const tavrix::test::HangGuard guard(300);
+    platform::ScaledClock clock{120};
+    const platform::ScopedClock scoped(clock);
+    const ModelLog log;
+    ProcessorSimulator simulator;
+    // The kind stays the one built here; a link that hears nothing for 20 s
+    // is closed.
+    simulator.Silence("GP TYPE");
+    const std::jthread chatter([&](std::stop_token done) {
+        while (!done.stop_requested())
+            simulator.Push("\r\n"), std::this_thread::sleep_for(5ms);
+    });
+    const auto processor = std::make_shared<CQelProcessor>();
+    processor->SetId(1);
+    CQelContext::GetProMan()->AddProcessor(processor);
+    PointAtLoopback(*processor, simulator.Port());
+    processor->settings().SetStatusPoll(false);
+    ASSERT_TRUE(processor->Connect() && tavrix::test::pumpUntil([&] { return processor->IsConnected(); }));
+    BuildFixtureS(*processor);
+    SelectTestProcessor(processor);
+    SavedPlan("A");
+    ListCycle("Tour", "A", 2);
+    MakeFrame();
+    const auto morning = [&, night = clock.Now() + std::chrono::hours(1)] { return clock.Now() >= night; };
+    std::atomic<int> reached{0}; // messages handed to the window, from any thread
+    const ScopedHook hook(SetLinkMessageBox, [&, show = WindowLinkMessages(frame.get())](auto& text, auto hold) {
+        ++reached, show(text, std::move(hold));
+    });
+    size_t linesAtOpen = 0;
+    AnswerAs<CRunCyclePlanDlg>([&](CRunCyclePlanDlg& run) {
+        modal().expectInform([&] {
+            linesAtOpen = simulator.Texts().size();
+            EXPECT_EQ(ui::runningLoops(), 2); // the tour's window and the message
+            tavrix::test::pumpUntil(morning, 200000);
+        });
+        simulator.DropEveryLines(3);
+        EXPECT_TRUE(tavrix::test::pumpUntil(morning, 200000));
+        QTest::mouseClick(&run, Qt::LeftButton, {}, Centre(run.Rects().close));
+        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return !run.isVisible(); }));
+    });
+    RunCyclePlanAt(frame.get(), 0);
+    EXPECT_EQ(reached, 1);
+    const size_t drops = simulator.Connections() - 1;
+    EXPECT_GE(drops, 100u);
+    EXPECT_GE(tavrix::test::Occurrences(log.Text(), "(again; its message is still open)"), drops / 2);
+    EXPECT_GE(simulator.Texts().size(), linesAtOpen + 200);
+    CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
 }

@@ -301,7 +301,7 @@ TEST(ProcessorConnect, GivingUpTellsASilentDeviceFromABrokenLine)
     ProcessorSimulator simulator;
     for (const bool answers : {false, true}) {
         std::atomic<int> told{0}; // 2: did not answer
-        const ScopedHook box(SetLinkMessageBox, [&](auto& t) { told = 1 + (t.find("没有应答") != t.npos); });
+        const ScopedHook box(SetLinkMessageBox, [&](auto& t, auto) { told = 1 + (t.find("没有应答") != t.npos); });
         auto processor = TcpProcessor(simulator.Port());
         ASSERT_TRUE(processor->Connect());
         if (answers && WaitFor([&] { return simulator.Connections() == 2; }, 5s)) // its own, the second
@@ -320,7 +320,7 @@ TEST(ProcessorConnect, SerialAutoDetectWithoutAnAnswerFails)
     // Holds the keyword, but not at its start.
     ports.AnswerProbe(0, "X GP GIPA 192 168 0 100\r\n");
     std::vector<std::string> shown;
-    const ScopedHook messageBox(SetLinkMessageBox, [&](const std::string& text) { shown.push_back(text); });
+    const ScopedHook messageBox(SetLinkMessageBox, [&](const std::string& text, auto) { shown.push_back(text); });
     auto processor = SerialProcessor(1);
     processor->AddSigOut(std::make_shared<CQelSigOut>(101));
 

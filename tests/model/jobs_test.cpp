@@ -396,6 +396,22 @@ TEST(JobShutdown, StopReachesEveryWaitAndSilencesReceivers)
     }
 }
 
+// A close lets an input logo transfer end; asked again meanwhile, it cuts it
+// and counts the logos not sent.
+TEST(JobShutdown, CloseLetsAnInputLogoTransferEndOrCountsWhatItCut)
+{
+    for (const bool again : {false, true}) {
+        platform::ScaledClock clock(1);
+        HeadlessUi ui;
+        Receiver receiver(ui);
+        LinkFixture link(clock, 7, 1);
+        ASSERT_EQ(link.processor->jobs().StartSendInputOsd(0, receiver.Handle<IIOSDSendingProgress>(), {1, 2, 3}), 0);
+        const auto cut = link.processor->jobs().FinishJobs([again] { return again; });
+        EXPECT_EQ(cut.unsent, again ? 3 : 0);
+        EXPECT_EQ(cut.total, 3);
+    }
+}
+
 TEST(JobShutdown, WaitsForAReportInProgressEvenOneThatStartsTheNextJob)
 {
     // The reset's final report blocks until the test lets it go, then

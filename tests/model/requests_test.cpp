@@ -216,7 +216,10 @@ TEST(DeviceRequests, CommandListReplacesUnsentEchoedCommands)
         lines = link.Lines(3);
     }
     EXPECT_EQ(lines, (Lines{"I_F RISR 1 0\r\n", "I_F SWL 1 2\r\n", "I_F AW 1 2\r\n"}));
-    EXPECT_EQ(DatedLog("Pro8x8Sender"), Separator() + "I_F SWL 1 2\r\nI_F AW 1 2\r\n");
+    // Each line is logged once the link has written it.
+    const std::string logged = Separator() + "I_F SWL 1 2\r\nI_F AW 1 2\r\n";
+    tavrix::test::WaitFor([&] { return DatedLog("Pro8x8Sender") == logged; }, 20s);
+    EXPECT_EQ(DatedLog("Pro8x8Sender"), logged);
 }
 
 TEST(DeviceRequests, OsdLinesGoInGroupsWithProgress)

@@ -7,6 +7,7 @@
 #include "tests/support/recording_channel.h"
 #include "tests/support/scoped_setting.h"
 #include "model/pro_delay_sender.h"
+#include "tests/support/file_faults.h"
 #include "tests/support/test_files.h"
 
 #include <atomic>
@@ -34,6 +35,30 @@ public:
 };
 
 } // namespace
+
+// A close lets a batch go on for 50 ms a line and 100 ms more: a link
+// within that pace takes it whole, a slower one is cut at the limit and
+// what it did not take is counted.
+TEST(PacedSender, FinishWaitsForTheBatchUpToItsLinesTime)
+{
+    struct SlowLink : CQelProDelaySender {
+        platform::Duration line;
+        std::atomic<uint32_t> sent{0};
+        bool Send(const char*, uint32_t, int32_t, uint64_t) override { return platform::SleepFor(line), ++sent; }
+    };
+    const tavrix::test::HangGuard guard(60);
+    for (const auto line : {10ms, 100ms}) {
+        SlowLink sender;
+        sender.line = line, sender.SetPause(0), sender.Start();
+        const auto batch = std::make_shared<CmdBatch>("P");
+        for (int i = 0; i < 10; ++i)
+            sender.Enqueue("L\r\n", CQelCmdQueue::kEchoed, {0, batch});
+        const platform::TimePoint start = platform::Now();
+        EXPECT_EQ(sender.Finish(50ms, 100ms, nullptr).cut.size(), line > 50ms ? 1u : 0u);
+        EXPECT_EQ(batch->unsent.load(), 10 - sender.sent);
+        EXPECT_GE(platform::Now() - start, line > 50ms ? 600ms : 100ms);
+    }
+}
 
 TEST(PacedSender, RefusesWhenFullAndDropsTheRestOnStop)
 {

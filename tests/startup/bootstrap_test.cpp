@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/ptree.hpp>
+#include <csignal>
 #include <dirent.h>
 #include <filesystem>
 #include <string>
@@ -20,10 +21,17 @@
 #include "model/processor_settings.h"
 #include "corlane/file_store.h"
 #include "plan/cycle_plan.h"
+#include "plan/plan.h"
+#include "startup/termination_signals.h"
+#include "tests/builder/model10_wall.h"
+#include "tests/builder/sender_test_support.h"
+#include "tests/model/link_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/processor_simulator.h"
 #include "tests/support/recording_channel.h"
+#include "tests/support/scoped_setting.h"
+#include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 using tavrix::test::ReadText;
@@ -256,4 +264,58 @@ TEST_F(Bootstrap, CloseDropsQueuedCommandsAndLeavesNoThreadBehind)
     const size_t at = log.find("queued commands dropped");
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(log.find("queued commands dropped", at + 1), std::string::npos);
+}
+
+// A close at the start, in the middle and at the end of an apply: its lines
+// all arrive, or the close names the plan and the lines that did not (the
+// one a drop caught before its echo may have arrived). The sender log lists
+// only the lines the device took.
+TEST_F(Bootstrap, CloseLetsAnApplyArriveOrNamesWhatDidNot)
+{
+    const tavrix::test::HangGuard guard(120);
+    InstallTerminationHandlers();
+    enum Cut { None, Drop, Signal }; // what cuts the close's wait three lines on
+    for (const auto& [at, cut] : {std::pair{0.0, None}, {0.5, None}, {1.0, None}, {0.0, Drop}, {0.5, Signal}}) {
+        SCOPED_TRACE(testing::Message() << "close at " << at << ", cut " << cut);
+        fs::remove_all(qz::vok::path::GetLogPath());
+        ProcessorSimulator simulator;
+        CTavrixBootstrap bootstrap(runtime);
+        ASSERT_EQ(bootstrap.Start(), CTavrixBootstrap::StartResult::Run);
+        const ScopedSetting echoes(g_NetType, uint8_t{1});
+        const auto processor = CQelContext::GetProMan()->FindById(1);
+        PointAtLoopback(*processor, simulator.Port());
+        processor->link().SetReplyTimeout(2s);
+        ASSERT_TRUE(processor->Connect() && tavrix::test::WaitFor([&] { return processor->IsConnected(); }, 20s));
+        BuildModel10(*processor);
+        SelectTestProcessor(processor);
+        const auto plan = MakeTestPlan(kModel10Side, kModel10Side);
+        plan->SetName("Evening");
+        AddModel10Windows(*plan, 4);
+        std::vector<std::string> queued;
+        processor->link().SetPushObserver([&](std::string_view text, int32_t) { queued.emplace_back(text); });
+        ASSERT_TRUE(plan->Apply(0, nullptr));
+        const size_t closeAt = size_t(at * double(queued.size()));
+        ASSERT_TRUE(simulator.WaitForLines(closeAt, 20s));
+        simulator.DropAfterLines(cut == Drop ? 3 : 0);
+        const std::jthread again(
+            [&] { cut == Signal&& simulator.WaitForLines(closeAt + 3, 20s) && !::raise(SIGTERM); });
+        testing::internal::CaptureStderr();
+        bootstrap.Close();
+        const std::string told = testing::internal::GetCapturedStderr();
+        ClearTerminationRequest();
+        const std::vector<std::string> arrived = simulator.Texts();
+        unsigned unsent = 0;
+        std::sscanf(told.c_str() + std::min(told.find("plan \"Evening\": "), told.size()), "plan \"Evening\": %u",
+                    &unsent);
+        const size_t missing = queued.size() - arrived.size();
+        EXPECT_TRUE(unsent >= missing && unsent <= missing + (cut == Drop)) << told;
+        EXPECT_EQ(unsent > 0, cut != None) << told;
+        EXPECT_EQ(ProgramLogText().find("plan \"Evening\": ") != std::string::npos, cut != None);
+        std::string logged = Separator();
+        for (size_t i = 0; i + (cut == Drop) < arrived.size(); ++i)
+            logged += arrived[i];
+        EXPECT_EQ(tavrix::test::DatedLog("Pro8x8Sender"), logged);
+        bootstrap.Shutdown();
+        CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
+    }
 }

@@ -127,10 +127,10 @@ inline bool MountSmallTmpfs(const std::filesystem::path& dir, int kib, std::stri
     return true;
 }
 
-// Ends the test binary (SIGALRM) unless the scope is left within 20 s: an
-// open that waits on a pipe fails the test by itself.
+// Ends the test binary (SIGALRM) unless the scope is left within `seconds`:
+// an open that waits on a pipe fails the test by itself.
 struct HangGuard {
-    HangGuard() { ::alarm(20); }
+    explicit HangGuard(unsigned seconds = 20) { ::alarm(seconds); }
     ~HangGuard() { ::alarm(0); }
 };
 

@@ -49,6 +49,7 @@ struct ProcessorSimulator::Impl {
     Millis echoDelay{0};
     size_t connections = 0;
     size_t dropAfter = 0; // lines still to take before a drop; 0: none
+    size_t dropEvery = 0; // what dropAfter starts again from after a drop; 0: once
 
     // Touched on the I/O thread only.
     std::vector<std::shared_ptr<Session>> sessions;
@@ -138,6 +139,8 @@ private:
                 std::lock_guard guard(owner_.lock);
                 owner_.lines.push_back({line, at, source_, stamp_});
                 drop = owner_.dropAfter > 0 && --owner_.dropAfter == 0;
+                if (drop)
+                    owner_.dropAfter = owner_.dropEvery;
             }
             owner_.changed.notify_all();
             if (drop)
@@ -487,6 +490,13 @@ void ProcessorSimulator::DropAfterLines(size_t count)
 {
     std::lock_guard guard(impl_->lock);
     impl_->dropAfter = count;
+    impl_->dropEvery = 0;
+}
+
+void ProcessorSimulator::DropEveryLines(size_t count)
+{
+    std::lock_guard guard(impl_->lock);
+    impl_->dropAfter = impl_->dropEvery = count;
 }
 
 std::string ProcessorSimulator::OpenPty()

@@ -80,6 +80,9 @@ public:
     void DropConnections();
     // Drops the connection that takes the `count`th line from now on.
     void DropAfterLines(size_t count);
+    // The same again and again: each connection that takes the next
+    // `count`th line.
+    void DropEveryLines(size_t count);
 
     // A pseudo-terminal pair served like a TCP client; returns the slave
     // path, the device a serial link opens (empty on failure). Lines that

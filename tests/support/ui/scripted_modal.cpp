@@ -21,9 +21,11 @@ const char* kindName(Prompt::Kind kind)
 
 } // namespace
 
-void ScriptedModal::expectInform()
+void ScriptedModal::expectInform(std::function<void()> whileOpen)
 {
-    answers_.push_back(Answer(Prompt::Inform));
+    Answer a(Prompt::Inform);
+    a.whileOpen = std::move(whileOpen);
+    answers_.push_back(std::move(a));
 }
 
 void ScriptedModal::answerYesNo(bool yes)
@@ -98,7 +100,8 @@ std::optional<ScriptedModal::Answer> ScriptedModal::take(Prompt prompt)
 
 void ScriptedModal::inform(QWidget*, const QString& text)
 {
-    take(Prompt(Prompt::Inform, text));
+    if (const auto a = take(Prompt(Prompt::Inform, text)); a && a->whileOpen)
+        a->whileOpen();
 }
 
 bool ScriptedModal::askYesNo(QWidget*, const QString& text, ui::DefaultAnswer byDefault)

@@ -28,7 +28,8 @@ struct Prompt {
 // and gets the negative answer at once, so no test ever blocks.
 class ScriptedModal final : public ui::ModalHost {
 public:
-    void expectInform();
+    // `whileOpen`, when given, runs while the message is open, in its loop.
+    void expectInform(std::function<void()> whileOpen = {});
     void answerYesNo(bool yes);
     void answerDialog(int result);
     // `fill` works on the dialog as the operator would and returns its result.
@@ -62,6 +63,7 @@ private:
         int result = 0;
         std::function<int(QDialog&)> fill;
         std::function<int(const ui::MenuSpec&, ui::PopupWatcher*)> choose;
+        std::function<void()> whileOpen;
         QString path;
         std::optional<ui::ColorRef> colour;
     };
