@@ -121,7 +121,7 @@ std::vector<LEDFpgaWindowPtr> CPro8PartSender::SplitWindow(const WindowRecordPtr
         return unscaled();
     }
 
-    const auto pieces = w.fixedOutput == 0 ? CutByOutputs(w) : CutFixedOutput(w);
+    const auto pieces = (w.fixedOutput == 0 ? CutByOutputs(w) : CutFixedOutput(w)).pieces;
     if (pieces.empty())
         return result;
     const IdRectPtr crop = MakeSourceCrop(sourceId, RoundRectEven(geometry));
@@ -181,7 +181,7 @@ LEDFpgaWindowPtr CPro8PartSender::LayoutPass(const WindowRecordPtr& record, bool
 
     auto placed = std::make_shared<tagLEDFPGAWindow>();
     placed->pieces.push_back(piece);
-    for (const auto& cut : CutByOutputsWhole(w)) {
+    for (const auto& cut : CutByOutputsWhole(w).pieces) {
         auto line = LineFor(*cut, tagFPGAWindowDestRect::kScaled);
         line->scaler = piece;
         placed->dests.push_back(std::move(line));

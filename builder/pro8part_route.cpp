@@ -88,11 +88,11 @@ const RectIndex& CPro8PartSender::GridMonitorIndex() const
     return gridMonitorIndex_;
 }
 
-std::vector<DestRect2Ptr> CPro8PartSender::Cut(const tagWindowRecord& w, bool tiled) const
+CPro8PartSender::OutputCut CPro8PartSender::Cut(const tagWindowRecord& w, bool tiled) const
 {
-    std::vector<DestRect2Ptr> pieces;
+    OutputCut cut;
     if (!w.window)
-        return pieces;
+        return cut;
     const ::Rect shown = PieceSourceRectEven(GeometryOf(w));
     // Watch monitors sit at (0, 0) of the wall but show watch cells only.
     const RectIndex& outputs = GridMonitorIndex();
@@ -104,45 +104,51 @@ std::vector<DestRect2Ptr> CPro8PartSender::Cut(const tagWindowRecord& w, bool ti
         if (!IntersectRects(shown, outputs.At(i), &overlap))
             continue;
         // A real output takes a few tiles; one a file makes 65535 pixels a
-        // side would take a thousand, none of which it could show.
-        if (tiled && !TilesFitOneOutput(overlap))
-            return {};
+        // side would take a thousand, none of which it could show. The
+        // other outputs show their parts all the same.
+        if (tiled && !TilesFitOneOutput(overlap)) {
+            cut.unshown.push_back(overlap);
+            continue;
+        }
         const auto tiles =
             tiled ? TileRect(overlap.left, overlap.top, overlap.right, overlap.bottom) : std::vector<::Rect>{overlap};
         for (const auto& tile : tiles)
-            pieces.push_back(
+            cut.pieces.push_back(
                 MakePiece(monitor->board, monitor->port, tile, monitor->x, monitor->y, w.window->layer, shown));
     }
-    return pieces;
+    return cut;
 }
 
-std::vector<DestRect2Ptr> CPro8PartSender::CutByOutputs(const tagWindowRecord& w) const
+CPro8PartSender::OutputCut CPro8PartSender::CutByOutputs(const tagWindowRecord& w) const
 {
     return Cut(w, true);
 }
 
-std::vector<DestRect2Ptr> CPro8PartSender::CutByOutputsWhole(const tagWindowRecord& w) const
+CPro8PartSender::OutputCut CPro8PartSender::CutByOutputsWhole(const tagWindowRecord& w) const
 {
     return Cut(w, false);
 }
 
-std::vector<DestRect2Ptr> CPro8PartSender::CutFixedOutput(const tagWindowRecord& w) const
+CPro8PartSender::OutputCut CPro8PartSender::CutFixedOutput(const tagWindowRecord& w) const
 {
-    std::vector<DestRect2Ptr> pieces;
+    OutputCut cut;
     if (!w.window)
-        return pieces;
+        return cut;
     const ::Rect shown = PieceSourceRectEven(GeometryOf(w));
-    if (!TilesFitOneOutput(shown))
-        return pieces;
+    if (!TilesFitOneOutput(shown)) {
+        cut.unshown.push_back(shown);
+        return cut;
+    }
     for (const auto& tile : TileRect(shown.left, shown.top, shown.right, shown.bottom))
-        pieces.push_back(MakePiece(w.fixedBoard, w.fixedPort, tile, 0, 0, w.window->layer, shown));
-    return pieces;
+        cut.pieces.push_back(MakePiece(w.fixedBoard, w.fixedPort, tile, 0, 0, w.window->layer, shown));
+    return cut;
 }
 
 int CPro8PartSender::RouteToOutputs(int outScale, const FpgaWindowPtr& r, const WindowRecordPtr& record)
 {
     const tagWindowRecord& w = *record;
-    const auto pieces = w.fixedOutput == 0 ? CutByOutputs(w) : CutFixedOutput(w);
+    const OutputCut cut = w.fixedOutput == 0 ? CutByOutputs(w) : CutFixedOutput(w);
+    const auto& pieces = cut.pieces;
     auto& resources = C8PartResourceAllocer::Instance();
     const bool direct = Path() == OutputPath::kDirect;
     std::vector<FailRectPtr> heldBack;
@@ -176,6 +182,8 @@ int CPro8PartSender::RouteToOutputs(int outScale, const FpgaWindowPtr& r, const 
     if (r->obips.empty())
         return 1;
     placements_.insert(placements_.end(), heldBack.begin(), heldBack.end());
+    for (const auto& rect : cut.unshown)
+        AddFailure(rect, 0);
     for (const auto& [board, x] : r->obips) {
         std::vector<DestRect2Ptr> onBoard;
         for (const auto& piece : pieces)

@@ -79,11 +79,16 @@ public:
     int RouteToOutputs(int outScale, const FpgaWindowPtr& r, const WindowRecordPtr& w);
     void BuildOutputWindows(int outScale, const OBIPPtr& x, const std::vector<DestRect2Ptr>& pieces,
                             const FpgaWindowPtr& r, const WindowRecordPtr& w);
-    // The tiled cutters give no pieces at all when an output, or the fixed
-    // one, could not show the window's tiles on it (TilesFitOneOutput).
-    std::vector<DestRect2Ptr> CutByOutputs(const tagWindowRecord& w) const;
-    std::vector<DestRect2Ptr> CutByOutputsWhole(const tagWindowRecord& w) const;
-    std::vector<DestRect2Ptr> CutFixedOutput(const tagWindowRecord& w) const;
+    // A window's pieces on the outputs. The tiled cutters give none on an
+    // output, or the fixed one, that could not show the window's tiles on it
+    // (TilesFitOneOutput): the window's part there is left unshown.
+    struct OutputCut {
+        std::vector<DestRect2Ptr> pieces;
+        std::vector<::Rect> unshown;
+    };
+    OutputCut CutByOutputs(const tagWindowRecord& w) const;
+    OutputCut CutByOutputsWhole(const tagWindowRecord& w) const;
+    OutputCut CutFixedOutput(const tagWindowRecord& w) const;
     // Tiles of at most 1920 x 2160, row by row.
     static std::vector<::Rect> TileRect(int32_t left, int32_t top, int32_t right, int32_t bottom);
     // How many tiles TileRect cuts `r` into, without cutting it.
@@ -154,7 +159,7 @@ private:
     // `windows` indexes the window records' rectangles.
     void SplitOutput(tagMonitorInvalidSegmentWindow& result, const RectIndex& windows) const;
     void AddFailure(const ::Rect& rect, int32_t code);
-    std::vector<DestRect2Ptr> Cut(const tagWindowRecord& w, bool tiled) const;
+    OutputCut Cut(const tagWindowRecord& w, bool tiled) const;
     // The grid monitors' even rectangles, indexed; made again when monitors
     // were added since.
     const RectIndex& GridMonitorIndex() const;

@@ -18,3 +18,20 @@ inline constexpr bool IsPositive(const Resolution& r)
 {
     return r.width > 0 && r.height > 0 && r.rate > 0;
 }
+
+// An input's picture size as a source or child record holds it: positive
+// both ways, or 0 x 0, no signal. Anything else a reply or a file gives (an
+// end before its start, 0 one way only) shows no picture either and
+// becomes 0 x 0 here, whichever path sizes the record; the rate stays.
+class SourceSize {
+public:
+    constexpr SourceSize(const Resolution& size)
+        : size_(size.width > 0 && size.height > 0 ? size : Resolution{0, 0, size.rate})
+    {
+    }
+    constexpr operator Resolution() const { return size_; }
+    constexpr bool HasPicture() const { return size_.width > 0; }
+
+private:
+    Resolution size_;
+};

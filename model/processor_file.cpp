@@ -218,7 +218,35 @@ void FinishSource(Source& s, const pt::ptree& node)
     });
 }
 
-void Parse(const pt::ptree& tree, Data& d)
+// Input sizes a source cannot hold (SourceSize): each is read as no
+// signal, and the first is named with how many more there were.
+class SizeDamage {
+public:
+    void Take(Resolution& size, const std::string& what)
+    {
+        const Resolution held = SourceSize(size);
+        if (held == size)
+            return;
+        if (first_.empty())
+            first_ = "the size " + TripleToText(size) + " of " + what;
+        else
+            ++more_;
+        size = held;
+    }
+    std::string Text() const
+    {
+        if (first_.empty())
+            return {};
+        return first_ + (more_ ? " and " + std::to_string(more_) + " more are" : " is") +
+               " not positive, read as no signal";
+    }
+
+private:
+    std::string first_;
+    size_t more_ = 0;
+};
+
+void Parse(const pt::ptree& tree, Data& d, SizeDamage& damage)
 {
     const pt::ptree& root = Required(tree, "Processor");
     const xml::Element processor(root, "Processor");
@@ -249,6 +277,10 @@ void Parse(const pt::ptree& tree, Data& d)
     xml::ReadKeys(xml::Element(signalSource, "SignalSource"), kSignalSourceKeys, d);
     xml::ReadEach(signalSource, "SigSrc", kSourceKeys, [&](Source s, const pt::ptree& node) {
         FinishSource(s, node);
+        const std::string name = "source " + std::to_string(s.id);
+        damage.Take(s.resolution, name);
+        for (auto& child : s.children)
+            damage.Take(child.resolution, name + " child " + std::to_string(child.id));
         if (!hasBoard(s.boardId))
             s.boardId = kNoId;
         const bool repeated =
@@ -380,8 +412,10 @@ bool ParseProcessorFile(const std::string& text, ProcessorFileData& data, std::s
         pt::ptree tree;
         xml::ReadTree(text, tree);
         ProcessorFileData fresh;
-        Parse(tree, fresh);
+        SizeDamage damage;
+        Parse(tree, fresh, damage);
         data = std::move(fresh);
+        reason = damage.Text();
         return true;
     } catch (const std::exception& e) {
         reason = e.what();

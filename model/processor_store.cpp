@@ -47,6 +47,12 @@ bool ProcessorStore::LoadPro(const std::string& path)
                                     store::keep_as_bad(path, file.bytes).text);
         return false;
     }
+    if (!reason.empty()) {
+        // Loaded as it was read; the file stays for a look before a save
+        // replaces it.
+        ReportModelDamage(path, "processor file " + path + " damaged (" + reason + "); " +
+                                    store::keep_as_bad(path, file.bytes).text);
+    }
     ProcessorRecords::Loaded records = owner_.records_->MakeLoaded(data);
     {
         Guard guard(owner_.lock_->mutex);

@@ -17,7 +17,8 @@ public:
 
     // A file that cannot be used leaves the model as it was: a damaged one
     // is kept beside itself as "<name>.bad", one that cannot be read is left
-    // alone and never replaced.
+    // alone and never replaced. One whose damage reads as safe values
+    // (ParseProcessorFile) loads, is told as damaged and kept as well.
     bool LoadPro(const std::string& path);
     // A first start: writes the standard processor file at `path` and loads
     // it, when nothing at all is there. False when something was there or it

@@ -54,7 +54,7 @@ private:
     const int32_t type_;
     const std::string name_;
     const uint32_t routingId_;
-    Resolution resolution_;
+    SourceSize resolution_;
     uint64_t readSession_ = 0;
     std::weak_ptr<CQelSigSrc> parent_;
     std::shared_ptr<ProcessorLock> lock_;
@@ -88,8 +88,9 @@ public:
     static constexpr int32_t kTypeVgaDvi = 101; // DVI, VGA and YPbPr children
 
     explicit CQelSigSrc(uint32_t id = kNoId);
-    // Takes the plain fields of the values; children are added with
-    // AddChild, the board with SetBoard, the owner when the source is added.
+    // Takes the plain fields of the values, the size as SourceSize holds
+    // it; children are added with AddChild, the board with SetBoard, the
+    // owner when the source is added.
     explicit CQelSigSrc(const Values& values);
     CQelSigSrc(const CQelSigSrc&) = delete;
     CQelSigSrc& operator=(const CQelSigSrc&) = delete;
@@ -165,7 +166,7 @@ private:
     bool joined_ = false;
     uint32_t edid_ = 0;
     Point startPoint_;
-    Resolution resolution_{1920, 1080, 60};
+    SourceSize resolution_{Resolution{1920, 1080, 60}};
     uint64_t readSession_ = 0;
     uint32_t mutualGroupId_ = kNoId;
     uint32_t curChildId_ = kNoId;

@@ -1,5 +1,6 @@
 #include "replies/reply_dispatcher.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -45,8 +46,8 @@ bool Logged(uint32_t channelId, const std::string& line)
     return Parse(channelId, line);
 }
 
-// In match order: the first row with a keyword the line begins with
-// decides. A keyword that is a prefix of a later one shares its row.
+// In match order: the first row with a keyword that begins the line
+// (BeginsWith) decides.
 const Row kRows[] = {
     {{"SW GET_OUTPUT_TIMING"}, ParseOutputTimingReply},
     {{"SW READ_INPUT_SOURCE_RESOLUTION"}, ParseSwInputResolutionReply},
@@ -126,20 +127,31 @@ constexpr std::array<std::string_view, 42> kAcknowledged{
     "GP GSFWV",
 };
 
-// The acknowledged replies whose numbers are read: the type and versions.
-constexpr std::array<std::string_view, 5> kReadAcknowledged{"GP TYPE", "GP GFPV", "GP GSFPV", "GP GFWV", "GP GSFWV"};
-
-// As "%d" reads them, the numbers begin right after the keyword: a letter
-// there ("GP TYPEX 2 0") would read as 0, and every number after it too.
-// From the third token on, the normalised line holds only numbers.
-bool NumbersFollow(std::string_view line, std::string_view keyword)
+// A keyword ends at a blank or the line's end: "GP TYPE8 0" is no type
+// reply of 8, and the numbers the parsers read begin after the blank.
+bool BeginsWith(std::string_view line, std::string_view keyword)
 {
-    std::string_view rest = line.substr(keyword.size());
-    if (rest.empty() || rest.front() == ' ' || rest.front() == '\r')
-        return true;
-    if (rest.front() == '+' || rest.front() == '-')
-        rest.remove_prefix(1);
-    return !rest.empty() && rest.front() >= '0' && rest.front() <= '9';
+    if (keyword.empty() || !line.starts_with(keyword))
+        return false;
+    const std::string_view rest = line.substr(keyword.size());
+    return rest.empty() || rest.front() == ' ' || rest.front() == '\r' || rest.front() == '\n';
+}
+
+// The row whose keyword begins the line, first in match order; null when
+// none does.
+const Row* ParsedRow(std::string_view line)
+{
+    for (const Row& row : kRows)
+        for (const auto keyword : row.keywords)
+            if (BeginsWith(line, keyword))
+                return &row;
+    return nullptr;
+}
+
+bool IsAcknowledged(std::string_view line)
+{
+    return std::any_of(kAcknowledged.begin(), kAcknowledged.end(),
+                       [&](std::string_view keyword) { return BeginsWith(line, keyword); });
 }
 
 bool Acknowledge(uint32_t channelId, const std::string& line)
@@ -147,13 +159,13 @@ bool Acknowledge(uint32_t channelId, const std::string& line)
     const auto processor = FindReplyProcessor(channelId);
     if (!processor)
         return false;
-    if (line.starts_with("GP TYPE")) {
+    if (BeginsWith(line, "GP TYPE")) {
         processor->settings().OnTypeReply(line);
         PostEvent(new CGetProTypeEvent(static_cast<int32_t>(processor->GetId())));
-    } else if (line.starts_with("GP GFPV") || line.starts_with("GP GSFPV")) {
+    } else if (BeginsWith(line, "GP GFPV") || BeginsWith(line, "GP GSFPV")) {
         ParseVersionReply(channelId, line);
         PostEvent(new CGetFPGAVerEvent());
-    } else if (line.starts_with("GP GFWV") || line.starts_with("GP GSFWV")) {
+    } else if (BeginsWith(line, "GP GFWV") || BeginsWith(line, "GP GSFWV")) {
         ParseVersionReply(channelId, line);
         PostEvent(new CGetSTMVerEvent());
     }
@@ -165,14 +177,9 @@ bool Acknowledge(uint32_t channelId, const std::string& line)
 
 ReplyRoute RouteOfReply(std::string_view line)
 {
-    for (const Row& row : kRows)
-        for (const auto keyword : row.keywords)
-            if (!keyword.empty() && line.starts_with(keyword))
-                return ReplyRoute::Parsed;
-    for (const auto keyword : kAcknowledged)
-        if (line.starts_with(keyword))
-            return ReplyRoute::Acknowledged;
-    return ReplyRoute::Unmatched;
+    if (ParsedRow(line))
+        return ReplyRoute::Parsed;
+    return IsAcknowledged(line) ? ReplyRoute::Acknowledged : ReplyRoute::Unmatched;
 }
 
 std::vector<std::string_view> ReplyKeywords()
@@ -188,15 +195,9 @@ std::vector<std::string_view> ReplyKeywords()
 
 bool ParseDeviceReply(uint32_t channelId, const std::string& line)
 {
-    const auto numberless = [&] { return RefuseReply("a number's place holds no number", line); };
-    for (const Row& row : kRows)
-        for (const auto keyword : row.keywords)
-            if (!keyword.empty() && line.starts_with(keyword))
-                return NumbersFollow(line, keyword) ? row.parse(channelId, line) : numberless();
-    for (const auto keyword : kReadAcknowledged)
-        if (line.starts_with(keyword) && !NumbersFollow(line, keyword))
-            return numberless();
-    if (RouteOfReply(line) == ReplyRoute::Acknowledged)
+    if (const Row* row = ParsedRow(line))
+        return row->parse(channelId, line);
+    if (IsAcknowledged(line))
         return Acknowledge(channelId, line);
     // A line no row names may still be the echo of a confirmed command.
     if (const auto processor = FindReplyProcessor(channelId))

@@ -246,7 +246,10 @@ bool ParseFpgaInputResolutionReply(uint32_t channelId, const std::string& line)
         return false;
     }
     const auto id = static_cast<uint32_t>(wideId);
-    const Resolution size{static_cast<int32_t>(width), static_cast<int32_t>(height), rate};
+    // Compared as the source holds it: an end before the start is no
+    // signal, as 0 x 0 is, and keeps the source that has none.
+    const SourceSize reported(Resolution{static_cast<int32_t>(width), static_cast<int32_t>(height), rate});
+    const Resolution size = reported;
     const std::string name = LoadProcessorPortNames(id, processor->GetKind(), kind);
 
     auto source = processor->GetSigSrc(id);
@@ -289,7 +292,7 @@ bool ParseFpgaInputResolutionReply(uint32_t channelId, const std::string& line)
         processor->AddSigSrc(source, true, false);
     }
     source->SetStartPoint(Point{a, b});
-    source->SetJoined(width > 0 && height > 0);
+    source->SetJoined(reported.HasPicture());
     source->SetReadSession(ReplySession(*processor));
     return true;
 }
@@ -343,8 +346,9 @@ bool ParseFpgaInputResolutionReply6(uint32_t channelId, const std::string& line)
     if (!IsValidModelId(wideId) || !FitsInt32(portNumber))
         return false;
     const auto id = static_cast<uint32_t>(wideId);
-    const bool joined = width > 0 && height > 0;
-    const Resolution size = joined ? Resolution{width, height, 60} : Resolution{0, 0, 60};
+    const SourceSize reported(Resolution{width, height, 60});
+    const bool joined = reported.HasPicture();
+    const Resolution size = reported;
 
     const auto existing = processor->GetSigSrc(id);
     if (existing && existing->GetType() != kind)

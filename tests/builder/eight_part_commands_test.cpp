@@ -11,6 +11,7 @@
 #include "builder/resource_allocer.h"
 #include "builder/window_record.h"
 #include "context/context.h"
+#include "corlane/fstr.h"
 #include "model/net_type.h"
 #include "model/processor_settings.h"
 #include "plan/plan.h"
@@ -312,7 +313,7 @@ TEST_F(EightPartCommands, AnOutputTakesAWindowInNoMoreTilesThanItShows)
         tagWindowRecord record;
         record.window = std::make_shared<CQelWindow>();
         record.rect = {0, 0, width, height};
-        EXPECT_EQ(sender.CutByOutputs(record).size(), tiles) << width << " x " << height;
+        EXPECT_EQ(sender.CutByOutputs(record).pieces.size(), tiles) << width << " x " << height;
     }
 }
 
@@ -335,6 +336,32 @@ TEST_F(InputOnlyCommands, TilesTakeAScalerEachOrShareAnEqualOne)
     const int32_t last = 1920 + int32_t(kMaxWallPieces) * 1920;
     EXPECT_EQ(scalers({{2, {0, 0, 1920, 2160}}, {2, {1920, 0, last, 2160}}}), std::pair(1L, 4L));
     EXPECT_EQ(scalers({{2, {0, 0, 1920, 2160}}, {2, {1920, 0, last + 1920, 2160}}}), std::pair(1L, 2L));
+}
+
+// A scaled window across a custom 8192 x 1080 output, too wide for its
+// tiles, and a 1920 x 1080 one: only the wide output's part is left out.
+TEST_F(EightPartCommands, AnOutputThatCannotShowItsPartLeavesTheOthersTheirs)
+{
+    for (const uint32_t kind : {7u, 8u, 10u}) {
+        const uint32_t board = kind == 7 ? 102 : 109;
+        processor = std::make_shared<CQelProcessor>();
+        processor->SetKind(int32_t(kind));
+        AddTestBoards(*processor, {{1, 1}, {board, 12}});
+        AddTestSource(*processor, 100, 1920, 1080);
+        SetTestOutputs(*processor, {board * 100, board * 100 + 1},
+                       {{{0, 0}, int32_t(board * 100)}, {{0, 1}, int32_t(board * 100 + 1)}});
+        CQelContext::Destroy();
+        SelectTestProcessor(processor);
+        plan = MakeTestPlan(1, 2);
+        plan->SetColumnWidths({8192, 1920});
+        AddTestWindow(*plan, 100, {0, 0, 8192 + 1920, 1080});
+        const Lines lines = Build();
+        const std::string right = qz::vok::fstr_format("O_F SWL %u 1 1920 1080\r\n", board % 100);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), right), lines.end()) << kind;
+        const auto failures = plan->GetEightPartOverlay();
+        ASSERT_EQ(failures.size(), 1u) << kind;
+        EXPECT_EQ(std::tie(failures[0]->rect, failures[0]->code), std::make_tuple(Rect{0, 0, 8192, 1080}, 0));
+    }
 }
 
 TEST_F(InputOnlyCommands, ScalerAreaIsAtMost1920Wide)
@@ -419,6 +446,6 @@ TEST_F(InputOnlyCommands, AWatchCellTakesNoMoreTilesThanItsOutputShows)
         record.rect = {0, 0, width, height};
         record.fixedOutput = 1;
         record.fixedBoard = 100;
-        EXPECT_EQ(sender.CutFixedOutput(record).size(), tiles) << width << " x " << height;
+        EXPECT_EQ(sender.CutFixedOutput(record).pieces.size(), tiles) << width << " x " << height;
     }
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "comm/reply_line.h"
@@ -39,21 +40,22 @@ struct ModelCase {
     const char* sdiBoard;  // board 2's kind and source 200's name after an SDI board in slot 2
     const char* firstLine; // the first line a one-window plan queues
     bool slot10;           // an SDI board in slot 10 makes source 1000 (not where outputs are)
-    const char* sizeReply; // reports source 100's size
+    const char* sizeReply; // reports source 100's size, width and height as %d
 };
 
-constexpr const char* kFpga = "I_F RISR 1 0 0 0 1920 1080 2 6000";
+// Start and end: an end before its start is no picture.
+constexpr const char* kFpga = "I_F RISR 1 0 0 0 %d %d 2 6000";
 const ModelCase kCases[] = {
     {1, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_USE_SCALER 1", true,
-     "SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080"},
+     "SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 %d %d"},
     {2, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA SET_WINDOWS_LAYOUT 0 0 1920 1080", true,
-     "BOARD READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080"},
-    {3, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA CSUSE 1", false, "GP RISR 1 0 0 0 1920 1080"},
+     "BOARD READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 %d %d"},
+    {3, nullptr, nullptr, nullptr, "0 SDI2_1", "INPUT_FPGA CSUSE 1", false, "GP RISR 1 0 0 0 %d %d"},
     {4, nullptr, nullptr, nullptr, "4 输入2_1", "INPUT_FPGA CLEAR_SCALER_USE 0", false,
-     "BOARD READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080"},
+     "BOARD READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 %d %d"},
     {5, "", "", "", "0 SDI2_1", "INPUT_FPGA VIDEO_OUTPUT_SETUP 1 0 0 1920 1080 0 1919 0 1079 1920 1080", true, kFpga},
     {6, nullptr, "输入板1_SDI1", nullptr, "0 SDI2_1", "GP SDMI 0", false,
-     "INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 1920 1080 2 0"},
+     "INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 1 0 0 0 %d %d 2 0"},
     {7, "2_1 Signal", "2_1 SDI", "输出 7_1", "4 输入2_1", "O_F SCALER_SETUP 10 0 0 320 240 0 319 0 239 320 240", false,
      kFpga},
     {8, "2_1 Signal", "2_1 SDI", "输出 0_1", "4 输入2_1", "I_F SWL 1 0 1920 2400", false, kFpga},
@@ -133,10 +135,22 @@ TEST_P(ModelTable, RepliesNameAndBuildAsTheModelDoes)
     ASSERT_FALSE(pushes.empty());
     EXPECT_EQ(pushes.front().text.substr(0, pushes.front().text.find("\r\n")), expected.firstLine);
 
+    // Each form that reports an input size: 1 x 1 is taken; 0 one way or
+    // an end before its start is no signal, and read as such.
     EXPECT_TRUE(SizeUnread(*f.processor, *f.processor->GetSigSrc(100)));
-    ParseDeviceReply(f.processor->settings().GetChannelId(),
-                     NormalizedReplyLine(expected.sizeReply + std::string("\r\n")));
-    EXPECT_FALSE(SizeUnread(*f.processor, *f.processor->GetSigSrc(100)));
+    f.processor->GetSigSrc(100)->SetType(6); // a DVI input, as model 6's form reports it
+    for (const auto& [width, height, taken] :
+         {std::tuple{1920, 1080, true}, {0, 720, false}, {1, 1, true}, {-1, -1, false}}) {
+        const std::string line = qz::vok::fstr_format(expected.sizeReply, width, height);
+        ParseDeviceReply(f.processor->settings().GetChannelId(), NormalizedReplyLine(line + "\r\n"));
+        const auto source = f.processor->GetSigSrc(100);
+        ASSERT_TRUE(source && !SizeUnread(*f.processor, *source)) << line;
+        const Resolution size = source->GetResolution();
+        EXPECT_EQ(source->IsJoined(), taken) << line;
+        EXPECT_TRUE(taken ? size == (Resolution{width, height, 60})
+                          : (size.width > 0 && size.height > 0) || size == (Resolution{0, 0, 60}))
+            << line << ": " << size.width << " x " << size.height;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ModelTable, ::testing::ValuesIn(ModelRows()),

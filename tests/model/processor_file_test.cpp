@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "core/events.h"
+#include "core/text_helpers.h"
 #include "model/input_osd.h"
 #include "model/model_log.h"
 #include "model/net_type.h"
@@ -287,6 +288,25 @@ TEST(ProcessorFile, UnusableFileLeavesDefaultsAndIsKeptAsBad)
     EXPECT_FALSE(fs::exists(path));
     ASSERT_TRUE(fresh->SavePro());
     EXPECT_TRUE(fresh->LoadPro(path));
+}
+
+// The previous version saved -1,-1 for an end before its start: a size no
+// picture has loads as no signal, and the file is told as damaged.
+TEST(ProcessorFile, InputSizesThatAreNotPositiveLoadAsNoSignal)
+{
+    const std::string path = CQelProcessor::ProFilePath();
+    for (const auto& [size, loaded] : {std::pair{"1,1,60", Resolution{1, 1, 60}},
+                                       {"0,0,60", {0, 0, 60}},
+                                       {"-1,-1,60", {0, 0, 60}},
+                                       {"0,720,30", {0, 0, 30}}}) {
+        fs::remove(path + ".bad");
+        bool ok = false;
+        auto p = Load(MinimalFile(8, "<SigSrc id=\"1\" resolution=\"" + std::string(size) + "\"/>"), &ok);
+        EXPECT_TRUE(ok && !p->GetSigSrc(1)->IsJoined()) << size;
+        EXPECT_EQ(p->GetSigSrc(1)->GetResolution(), loaded) << size;
+        EXPECT_EQ(fs::exists(path + ".bad"), TripleToText(loaded) != size) << size;
+    }
+    fs::remove(path + ".bad");
 }
 
 TEST(ProcessorFile, FailedSaveIsReported)

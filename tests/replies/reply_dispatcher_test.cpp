@@ -195,7 +195,8 @@ TEST_F(ReplyTest, DamagedRepliesChangeNothing)
     processor_->SetKind(8);
     processor_->AddSigOut(std::make_shared<CQelSigOut>(1200));
     const std::string lines = "GP GOT 2 0 9 0 0 9 9\r\nBOARD GET_OUTPUT_RESOLUTION 1920 1080 60\r\n"
-                              "GP GOT 3 0 9 0 0 9 9\r\nGP GOT 2\r\nGP TYPE x y\r\nGP TYPEX 2 0\r\nGP RSMG x 2 4 0\r\n"
+                              "GP GOT 3 0 9 0 0 9 9\r\nGP GOT 2\r\nGP TYPE x y\r\nGP TYPEX 2 0\r\nGP TYPE8 0\r\n"
+                              "GP RSMG x 2 4 0\r\n"
                               "GP GIPA 1 0 0 x\r\nGP GSFPV 0 0x\r\n";
     MakeReplyReceiver(kChannel)(lines.data(), lines.size());
     EXPECT_EQ(processor_->GetOutputResolution(), (Resolution{1920, 1080, 1}));
@@ -218,9 +219,13 @@ TEST(ReplyRoutes, LongerKeywordsAndEchoesFindTheirHandler)
     };
     for (const auto& [line, route] : cases)
         EXPECT_EQ(RouteOfReply(line), route) << line;
-    const auto keywords = ReplyKeywords();
-    for (const auto keyword : keywords)
-        EXPECT_NE(RouteOfReply(keyword), ReplyRoute::Unmatched) << keyword;
+    // A keyword ends at a blank or the line's end, never in a digit.
+    for (const auto keyword : ReplyKeywords()) {
+        const std::string k(keyword);
+        for (const std::string& line : {k, k + "\r\n", k + " 8 0\r\n"})
+            EXPECT_NE(RouteOfReply(line), ReplyRoute::Unmatched) << line;
+        EXPECT_EQ(RouteOfReply(k + "8 0\r\n"), ReplyRoute::Unmatched) << k;
+    }
 }
 
 TEST_F(ReplyTest, SlotAndInputRepliesReachTheParsersOfEveryModel)
