@@ -12,10 +12,19 @@ set -euo pipefail
 if [ "${1:-}" = "--keep" ]; then
   # The keeper: starts Xvfb on a free display, hands the number over through
   # the fifo, and waits for the end of the pipe on its standard input.
+  # Servers started side by side now and then fail to compile their keymap
+  # and end before naming a display: such a start is tried again.
   dir=$2
-  Xvfb -displayfd 3 -auth "$dir/Xauthority" -nolisten tcp -screen 0 1920x1080x24 \
-    3>"$dir/display" </dev/null >"$dir/Xvfb.log" 2>&1 &
-  xvfb=$!
+  for attempt in 1 2 3; do
+    : >"$dir/number"
+    Xvfb -displayfd 3 -auth "$dir/Xauthority" -nolisten tcp -screen 0 1920x1080x24 \
+      3>"$dir/number" </dev/null >"$dir/Xvfb.log" 2>&1 &
+    xvfb=$!
+    while [ ! -s "$dir/number" ] && kill -0 "$xvfb" 2>/dev/null; do sleep 0.05; done
+    [ -s "$dir/number" ] && break
+    wait "$xvfb" 2>/dev/null || true
+  done
+  cat "$dir/number" >"$dir/display"
   cat >/dev/null || true
   kill "$xvfb" 2>/dev/null || true
   wait "$xvfb" 2>/dev/null || true
