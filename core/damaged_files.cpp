@@ -16,20 +16,6 @@ std::vector<Notice> g_untold; // in the order found
 std::set<Notice> g_kept;      // told or not
 std::function<void()> g_listener;
 
-// Takes the untold notices `which` accepts, counting them as told.
-std::vector<Notice> Take(const std::function<bool(FileNotice)>& which)
-{
-    std::lock_guard guard(g_mutex);
-    std::vector<Notice> taken;
-    std::erase_if(g_untold, [&](Notice& notice) {
-        if (!which(notice.first))
-            return false;
-        taken.push_back(notice);
-        return true;
-    });
-    return taken;
-}
-
 } // namespace
 
 void ReportDamagedFile(const std::string& path, const std::string& text)
@@ -53,18 +39,15 @@ void KeepFileNotice(FileNotice kind, const std::string& path)
         listener();
 }
 
-std::vector<std::string> TakeDamagedFiles()
-{
-    std::vector<std::string> paths;
-    for (auto& [kind, path] : Take([](FileNotice kind) { return kind == FileNotice::damaged; }))
-        paths.push_back(std::move(path));
-    return paths;
-}
-
 std::map<FileNotice, std::vector<std::string>> TakeFileNotices()
 {
+    std::vector<Notice> taken;
+    {
+        std::lock_guard guard(g_mutex);
+        taken = std::exchange(g_untold, {});
+    }
     std::map<FileNotice, std::vector<std::string>> byKind;
-    for (auto& [kind, path] : Take([](FileNotice) { return true; }))
+    for (auto& [kind, path] : taken)
         byKind[kind].push_back(std::move(path));
     return byKind;
 }

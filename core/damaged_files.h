@@ -21,9 +21,6 @@ void ReportDamagedFile(const std::string& path, const std::string& text);
 // Keeps `path` for the window under `kind`, unless named already.
 void KeepFileNotice(FileNotice kind, const std::string& path);
 
-// The damaged paths kept and not yet named, in the order found; they count
-// as named.
-std::vector<std::string> TakeDamagedFiles();
 // Every path kept and not yet named, by kind, in the order found; they
 // count as named.
 std::map<FileNotice, std::vector<std::string>> TakeFileNotices();

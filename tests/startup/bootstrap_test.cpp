@@ -120,7 +120,7 @@ TEST_F(Bootstrap, StartSelectsTheFirstSourceOfProcessorOne)
         ASSERT_EQ(bootstrap.Start(), CTavrixBootstrap::StartResult::Run);
         EXPECT_EQ(CQelContext::GetSelProcessorId(), 1);
         EXPECT_EQ(CQelContext::GetSelSigSrcId(), 300);
-        EXPECT_TRUE(TakeDamagedFiles().empty());
+        EXPECT_TRUE(TakeFileNotices().empty());
     }
     EXPECT_NE(ProgramLogText().find(" EV> Start"), std::string::npos);
 
@@ -154,8 +154,8 @@ TEST_F(Bootstrap, BadFilesNeverStopStartUp)
                                            ProFile(),
                                            qz::vok::path::GetPlanPath() + "/PlanList.txt",
                                            qz::vok::path::GetPlanPath() + "/CyclePlanList.clt"};
-    EXPECT_EQ(TakeDamagedFiles(), damaged);
-    EXPECT_TRUE(TakeDamagedFiles().empty());
+    EXPECT_EQ(TakeFileNotices(), (std::map<FileNotice, std::vector<std::string>>{{FileNotice::damaged, damaged}}));
+    EXPECT_TRUE(TakeFileNotices().empty());
     for (const std::string& path : damaged)
         EXPECT_NE(told.find(path), std::string::npos) << path << " not in\n" << told;
 

@@ -170,7 +170,7 @@ TEST(UnreadableFiles, StartUpGoesOnSaysSoOnceAndNeverReplacesThem)
                               report.Expect(Occurrences(log, name) == size_t(c.logLines), "lines naming it:\n" + log);
                               report.Expect(log.find("kept as") == std::string::npos, "said to be kept:\n" + log);
                               // Kept once for the window, unless nobody was told.
-                              const std::vector<std::string> named = TakeDamagedFiles();
+                              const std::vector<std::string> named = TakeFileNotices()[FileNotice::damaged];
                               report.Expect(
                                   named == (c.logLines ? std::vector<std::string>{path} : std::vector<std::string>{}),
                                   "named in the window: " + std::to_string(named.size()));
