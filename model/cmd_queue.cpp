@@ -70,7 +70,7 @@ int CQelCmdQueue::Pop(char* out, uint32_t& length, int32_t& type, Mark* mark)
 uint32_t CQelCmdQueue::CountThroughLastBatch() const
 {
     std::lock_guard guard(lock_);
-    const Table* table = active_ < 0 ? nullptr : &tables_[active_];
+    const Table* table = ActiveTable();
     if (!table)
         return 0;
     for (uint32_t count = CountLocked(); count > 0; --count)

@@ -77,6 +77,7 @@ private:
     static uint32_t Next(uint32_t index) { return (index + 1) % kSlotCount; }
     uint32_t CountLocked() const;
     Table* ActiveTable() { return active_ < 0 ? nullptr : &tables_[active_]; }
+    const Table* ActiveTable() const { return active_ < 0 ? nullptr : &tables_[active_]; }
 
     mutable std::mutex lock_;
     Table tables_[2];
