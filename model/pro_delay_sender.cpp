@@ -17,8 +17,6 @@ using qz::vok::fstr_format;
 
 namespace {
 constexpr auto kPauseSpin = std::chrono::microseconds(300);
-// How often a shut-down looks whether the batches on their way have gone.
-constexpr auto kFinishPoll = std::chrono::milliseconds(10);
 const char kBatchCut[] = "与处理器的连接中断，方案未能完整发送至处理器，请重试!";
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,8 @@ public:
         // (the link dropped, the wait ended), with their count.
         std::vector<std::shared_ptr<CmdBatch>> cut;
     };
+    // How often a shut-down looks whether what it lets go on has ended.
+    static constexpr std::chrono::milliseconds kFinishPoll{10};
     // Shut-down: lets the commands queued up to the last batched one go on
     // at the link's pace, for at most `perLine` each and `margin` more, or
     // until `interrupted` says so; then stops as Stop does.

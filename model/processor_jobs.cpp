@@ -37,8 +37,6 @@ constexpr uint32_t kOsdSavePollGapMs = 1000;
 constexpr int64_t kOsdSaveTimeoutMs = 50000;
 constexpr int kOsdStatusPending = 4;
 constexpr int kOsdStatusSaved = 3;
-// How often a close looks whether the transfer it waits for has ended.
-constexpr auto kFinishPoll = std::chrono::milliseconds(10);
 
 // The device lines of an encoded OSD item: its CR LF ended pieces.
 std::vector<std::string> PayloadLines(const std::vector<uint8_t>& payload)
@@ -288,7 +286,7 @@ ProcessorJobs::TransferCut ProcessorJobs::FinishJobs(const std::function<bool()>
                                         ProcessorLink::kFinishMargin + line * std::max(transferLines_.load(), 0);
         if (platform::Now() >= end)
             break;
-        platform::SleepFor(kFinishPoll);
+        platform::SleepFor(CQelProDelaySender::kFinishPoll);
     }
     StopJobs();
     return {running ? transferLeft_.load() : 0, transferItems_.load()};
