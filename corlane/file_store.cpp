@@ -123,6 +123,11 @@ std::string name_of(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A temporary file's name: ".", the target's hash, ".tmp", a unique suffix.
+constexpr int hash_digits = 16;
+constexpr std::string_view tmp_mark = ".tmp";
+constexpr int suffix_digits = 12;
+
 // Temporary files of one target share a short prefix made from its name, so
 // the next save finds a killed save's leftovers; a name at the file-name
 // limit still leaves room for it.
@@ -134,7 +139,7 @@ std::string temp_prefix(const std::string& name)
         hash *= 0x100000001b3ull;
     }
     char text[32];
-    std::snprintf(text, sizeof text, ".%016llx.tmp", static_cast<unsigned long long>(hash));
+    std::snprintf(text, sizeof text, ".%0*llx%s", hash_digits, static_cast<unsigned long long>(hash), tmp_mark.data());
     return text;
 }
 
@@ -143,24 +148,23 @@ std::string unique_suffix()
     static std::atomic<uint64_t> serial{0};
     const uint64_t ticks = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     const uint64_t mix = (uint64_t(::getpid()) << 40) ^ (serial++ << 20) ^ ticks;
+    constexpr uint64_t mask = (uint64_t(1) << (4 * suffix_digits)) - 1;
     char text[24];
-    std::snprintf(text, sizeof text, "%012llx", static_cast<unsigned long long>(mix & 0xFFFFFFFFFFFFull));
+    std::snprintf(text, sizeof text, "%0*llx", suffix_digits, static_cast<unsigned long long>(mix & mask));
     return text;
 }
 
 // Whether `name` is one temp_prefix() and unique_suffix() make.
 bool is_temporary_name(std::string_view name)
 {
-    constexpr std::string_view tmp = ".tmp";
-    constexpr size_t hash_digits = 16;
-    constexpr size_t suffix_digits = 12;
     const auto hex = [](std::string_view digits) {
         return std::all_of(digits.begin(), digits.end(),
                            [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
     };
-    return name.size() == 1 + hash_digits + tmp.size() + suffix_digits && name[0] == '.' &&
-           hex(name.substr(1, hash_digits)) && name.substr(1 + hash_digits, tmp.size()) == tmp &&
-           hex(name.substr(1 + hash_digits + tmp.size()));
+    constexpr size_t mark_at = 1 + hash_digits;
+    return name.size() == mark_at + tmp_mark.size() + suffix_digits && name[0] == '.' &&
+           hex(name.substr(1, hash_digits)) && name.substr(mark_at, tmp_mark.size()) == tmp_mark &&
+           hex(name.substr(mark_at + tmp_mark.size()));
 }
 
 // A live save holds a lock on its temporary file until it is renamed, so
