@@ -81,6 +81,9 @@ std::vector<uint32_t> UnreadInputs(const CQelPlan& plan, const CQelProcessor& pr
     return unread;
 }
 
+namespace {
+// The inputs' tree names, in the order of `ids`; one without a name, or one
+// the processor lacks, by its number.
 std::vector<std::string> InputNames(const CQelProcessor& processor, const std::vector<uint32_t>& ids)
 {
     std::vector<std::string> names;
@@ -91,6 +94,7 @@ std::vector<std::string> InputNames(const CQelProcessor& processor, const std::v
     }
     return names;
 }
+} // namespace
 
 QString NamesList(const std::vector<std::string>& names, size_t shown)
 {

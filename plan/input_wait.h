@@ -30,9 +30,6 @@ std::vector<uint32_t> PlanInputs(const CQelPlan& plan, const CQelProcessor& proc
 // Those of them whose size is unread.
 std::vector<uint32_t> UnreadInputs(const CQelPlan& plan, const CQelProcessor& processor);
 
-// The inputs' tree names, in the order of `ids`; one without a name, or one
-// the processor lacks, by its number.
-std::vector<std::string> InputNames(const CQelProcessor& processor, const std::vector<uint32_t>& ids);
 // The first `shown` of `names` as one line, then how many more: a window or
 // band that names them never outgrows the screen, however many there are.
 QString NamesList(const std::vector<std::string>& names, size_t shown);
