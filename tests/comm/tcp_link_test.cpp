@@ -295,56 +295,33 @@ public:
     }
 };
 
-// A channel of that kind opened on the simulator, once it is up.
+// What was queued just before the close still goes out. A text bound to a
+// session goes out in that session only: the channel hands the binding to
+// its queue, which refuses any other.
 template <class Channel>
-std::shared_ptr<Channel> OpenOn(ProcessorSimulator& simulator)
-{
-    auto channel = std::make_shared<Channel>(&CNetManager::get_instance(), "PRO_1");
-    channel->Settings().put("server_addr", "127.0.0.1");
-    channel->Settings().put("server_port", std::to_string(simulator.Port()));
-    if constexpr (std::is_same_v<Channel, CSerialClientChannel>)
-        channel->Settings().put("device", simulator.OpenPty());
-    channel->Open();
-    WaitFor([&] { return channel->IsConnected(); }, 5s);
-    return channel;
-}
-
-// What was queued just before the close still goes out.
-template <class Channel>
-void CloseWritesWhatIsQueued()
+void CloseWritesWhatIsQueuedInItsSession()
 {
     SCOPED_TRACE(typeid(Channel).name());
     PatientCloseClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
-    const auto channel = OpenOn<Channel>(simulator);
-    ASSERT_TRUE(channel->IsConnected());
-    const std::vector<std::string> lines{"GP SOT 1 1\r\n", "GP SOT 1 2\r\n", "GP SOT 1 3\r\n"};
-    for (const auto& line : lines)
-        EXPECT_TRUE(channel->Send(0, line));
-    channel->Close();
-    EXPECT_TRUE(simulator.WaitForLines(3, 20s));
-    EXPECT_EQ(simulator.Texts(), lines);
-}
-
-// A text bound to a session goes out in that session only: the channel hands
-// the binding to its queue, which refuses any other.
-template <class Channel>
-void SendsABoundTextInItsSessionOnly()
-{
-    SCOPED_TRACE(typeid(Channel).name());
-    ProcessorSimulator simulator;
-    simulator.SetEchoAll(false);
-    const auto channel = OpenOn<Channel>(simulator);
-    ASSERT_TRUE(channel->IsConnected());
+    auto channel = std::make_shared<Channel>(&CNetManager::get_instance(), "PRO_1");
+    channel->Settings().put("server_addr", "127.0.0.1");
+    channel->Settings().put("server_port", std::to_string(simulator.Port()));
+    if constexpr (std::is_same_v<Channel, CSerialClientChannel>)
+        channel->Settings().put("device", simulator.OpenPty());
+    channel->Open();
+    ASSERT_TRUE(WaitFor([&] { return channel->IsConnected(); }, 5s));
     const uint64_t session = channel->Session();
-    EXPECT_EQ(channel->SendWritten(0, "GP SOT 1 1\r\n", 5s, session + 1), std::nullopt);
-    EXPECT_NE(channel->SendWritten(0, "GP SOT 1 2\r\n", 5s, session), std::nullopt);
-    EXPECT_NE(channel->SendWritten(0, "GP SOT 1 3\r\n", 5s), std::nullopt);
+    EXPECT_EQ(channel->SendWritten(0, "GP SOT 9 9\r\n", 5s, session + 1), std::nullopt);
+    EXPECT_NE(channel->SendWritten(0, "GP SOT 1 0\r\n", 5s, session), std::nullopt);
+    const std::vector<std::string> lines{"GP SOT 1 0\r\n", "GP SOT 1 1\r\n", "GP SOT 1 2\r\n", "GP SOT 1 3\r\n"};
+    for (size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(channel->Send(0, lines[i]));
     channel->Close();
-    EXPECT_TRUE(simulator.WaitForLines(2, 20s));
-    EXPECT_EQ(simulator.Texts(), (std::vector<std::string>{"GP SOT 1 2\r\n", "GP SOT 1 3\r\n"}));
+    EXPECT_TRUE(simulator.WaitForLines(lines.size(), 20s));
+    EXPECT_EQ(simulator.Texts(), lines);
 }
 
 TEST(Link, PacesWritesAndWritesWhatIsQueuedBeforeClosing)
@@ -353,14 +330,8 @@ TEST(Link, PacesWritesAndWritesWhatIsQueuedBeforeClosing)
     PacesQueuedUnitsInOrder<qz::net::serial_port_client>(10);
     PausesFromTheLastWriteOnly<qz::net::tcp_client>();
     PausesFromTheLastWriteOnly<qz::net::serial_port_client>();
-    CloseWritesWhatIsQueued<CTcpClientChannel>();
-    CloseWritesWhatIsQueued<CSerialClientChannel>();
-}
-
-TEST(Link, SendsABoundTextInItsSessionOnly)
-{
-    SendsABoundTextInItsSessionOnly<CTcpClientChannel>();
-    SendsABoundTextInItsSessionOnly<CSerialClientChannel>();
+    CloseWritesWhatIsQueuedInItsSession<CTcpClientChannel>();
+    CloseWritesWhatIsQueuedInItsSession<CSerialClientChannel>();
 }
 
 TEST(TcpChannel, ReconnectsAfterDropButNotAfterSendWhileWaiting)

@@ -153,6 +153,10 @@ TEST_F(Frame, DamagedFilesAreNamedOnStderrAndOnceInTheWindow)
     WriteText(mainIni, "\x01[not ini\xff");
     WriteText(CQelProcessor::ProFilePath(), "<Processor version=\"V1\"");
     WriteText(TvConfigPath(), "<TVConfig");
+    // A plan file its list lacks is named in the same notice.
+    const std::string lost = qz::vok::path::GetPlanPath() + "/lost.plan";
+    WriteText(qz::vok::path::GetPlanPath() + "/PlanList.txt", "");
+    WriteText(lost, "");
     modal().expectInform();
     testing::internal::CaptureStderr();
     CTavrixApp app(runtime.string());
@@ -169,7 +173,8 @@ TEST_F(Frame, DamagedFilesAreNamedOnStderrAndOnceInTheWindow)
         return Tr(damagetext::kKeptAsBad).arg(QString::fromStdString(path)).toStdString();
     };
     EXPECT_EQ(modal().prompts()[0].text,
-              named({kept(mainIni), kept(CQelProcessor::ProFilePath()), kept(TvConfigPath())}));
+              named({kept(mainIni), kept(CQelProcessor::ProFilePath()), kept(TvConfigPath())}) + "\n" +
+                  Tr(damagetext::kListedAgain) + "\n" + QString::fromStdString(lost));
 
     modal().expectInform();
     WriteText(inputosd::OsdNameFilePath(), "<OsdName");
@@ -245,20 +250,4 @@ TEST_F(Frame, AboutBoxClosesWithItsButton)
     EXPECT_EQ(caption, "关于 Tavrix");
     EXPECT_EQ(line, "Tavrix 1.0 版");
     CQelContext::Destroy();
-}
-
-// Plan files the start lists again are named in the window, not on
-// stderr alone.
-TEST_F(Frame, PlanFilesTheListLackedAreNamedInTheWindow)
-{
-    const std::string plans = qz::vok::path::GetPlanPath();
-    WriteText(plans + "/PlanList.txt", "");
-    WriteText(plans + "/lost.plan", "");
-    modal().expectInform();
-    CTavrixApp app(runtime.string());
-    ASSERT_TRUE(app.InitInstance());
-    ProcessEventsUntil([&] { return !modal().prompts().empty(); });
-    EXPECT_EQ(modal().prompts()[0].text,
-              Tr(damagetext::kListedAgain) + "\n" + QString::fromStdString(plans + "/lost.plan"));
-    app.ExitInstance();
 }
