@@ -14,6 +14,7 @@
 #include "frame/main_frame.h"
 #include "frame/plan_man_wnd.h"
 #include "frame/tavrix_app.h"
+#include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "model/processor_settings.h"
 #include "plan/cycle_plan.h"
@@ -193,12 +194,26 @@ TEST_F(PlanFrame, LinkDropsUnderARunningTourOpenOneMessage)
         modal().expectInform([&] {
             linesAtOpen = simulator.Texts().size();
             EXPECT_EQ(ui::runningLoops(), 2); // the tour's window and the message
-            tavrix::test::pumpUntil(morning, 200000);
+            EXPECT_TRUE(tavrix::test::pumpUntil(morning, 200000));
+            // Morning: the tour and the drops end while the box is still open,
+            // and a line sent after them shows the sender has told every cut
+            // batch; a drop after the box closes could rightly open another.
+            run.reject();
+            simulator.DropEveryLines(0);
+            const std::string last = "GP SOT 9 9\r\n";
+            const size_t from = simulator.Texts().size();
+            EXPECT_TRUE(tavrix::test::pumpUntil([&] {
+                const auto texts = simulator.Texts();
+                if (std::find(texts.begin() + std::ptrdiff_t(from), texts.end(), last) != texts.end())
+                    return true;
+                // Sent again while a drop may still cut it.
+                if (processor->IsConnected() && processor->link().GetQueuedCommandCount() == 0)
+                    processor->QueueCommand(last);
+                return false;
+            }));
         });
         simulator.DropEveryLines(3);
-        EXPECT_TRUE(tavrix::test::pumpUntil(morning, 200000));
-        QTest::mouseClick(&run, Qt::LeftButton, {}, Centre(run.Rects().close));
-        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return !run.isVisible(); }));
+        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return !run.isVisible(); }, 200000));
     });
     RunCyclePlanAt(frame.get(), 0);
     EXPECT_EQ(reached, 1);
