@@ -50,13 +50,15 @@ function(tavrix_add_ui_test)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
-# Registers a test binary with CTest, run by tests/support/in_tmpdir.sh. A
+# Registers a test binary with CTest, run by tests/support/in_tmpdir.sh,
+# each of its tests under a time guard (tests/support/time_guard.cpp). A
 # binary that links the channels also gets the isolated port scan root
 # (tests/support/isolated_ports.cpp), so none of its tests can list, and so
 # open, a real serial port.
 function(tavrix_register_test name)
   add_test(NAME ${name}
            COMMAND ${PROJECT_SOURCE_DIR}/tests/support/in_tmpdir.sh $<TARGET_FILE:${name}>)
+  target_link_libraries(${name} PRIVATE tavrix_time_guard)
   tavrix_links_target(${name} comm links_comm)
   if(links_comm)
     target_link_libraries(${name} PRIVATE tavrix_isolated_ports)

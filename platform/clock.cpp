@@ -139,6 +139,26 @@ bool SteppedClock::WaitForSleeper(TimePoint end, std::chrono::milliseconds timeo
     return sleepersChanged_.wait_for(lock, timeout, [&] { return ends_.count(end) > 0; });
 }
 
+std::optional<TimePoint> SteppedClock::AdvanceToNextSleeper(Duration horizon, std::chrono::milliseconds timeout)
+{
+    std::optional<TimePoint> next;
+    {
+        std::unique_lock lock(mutex_);
+        const auto within = [&] {
+            const auto first = ends_.upper_bound(now_);
+            if (first == ends_.end() || *first > now_ + horizon)
+                return false;
+            next = *first;
+            return true;
+        };
+        if (!sleepersChanged_.wait_for(lock, timeout, within))
+            return std::nullopt;
+        now_ = *next;
+    }
+    moved_.notify_all();
+    return next;
+}
+
 Duration SteppedClock::RealDuration(Duration d)
 {
     return d;

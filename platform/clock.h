@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace platform {
@@ -78,6 +79,12 @@ public:
     // fixes its end from the time it starts, so a test steps time only once
     // the sleeper it means is in place.
     bool WaitForSleeper(TimePoint end, std::chrono::milliseconds timeout);
+    // Waits in real time, at most `timeout`, until some thread sleeps or
+    // waits on this clock past now and no later than now + `horizon`, then
+    // moves time to the earliest such end and returns it; nothing if none
+    // did. A test steps through pauses so, never past a time-out it does
+    // not mean to reach (one that ends beyond the horizon).
+    std::optional<TimePoint> AdvanceToNextSleeper(Duration horizon, std::chrono::milliseconds timeout);
 
 private:
     // With mutex_ held: notes the end of a sleep or timed wait under way.

@@ -89,6 +89,24 @@ TEST(Clock, SteppedClockMovesOnlyWhenAdvanced)
     clock.Advance(50ms);
     waiter.join();
     EXPECT_TRUE(timedOut.load());
+
+    // Stepping to the next sleeper: a 25 ms pause is reached, a 100 ms
+    // time-out beyond the horizon is not.
+    const auto from = clock.Now();
+    std::atomic<bool> answered{false};
+    std::thread patient([&] {
+        std::unique_lock lock(m);
+        answered = clock.WaitUntil(cv, lock, from + 100ms, [&] { return answered.load(); });
+    });
+    std::thread pause([&] { clock.SleepFor(25ms); });
+    EXPECT_TRUE(clock.WaitForSleeper(from + 100ms, 20s));
+    EXPECT_EQ(clock.AdvanceToNextSleeper(50ms, 20s), from + 25ms);
+    pause.join();
+    EXPECT_EQ(clock.AdvanceToNextSleeper(50ms, 20ms), std::nullopt);
+    EXPECT_EQ(clock.Now(), from + 25ms);
+    EXPECT_EQ(clock.AdvanceToNextSleeper(75ms, 20s), from + 100ms);
+    patient.join();
+    EXPECT_FALSE(answered.load());
 }
 
 TEST(Clock, ProcessClockIsReplaceableForOneScope)

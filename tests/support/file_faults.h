@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/time_guard.h"
+
 namespace tavrix::test {
 
 // What a case in a child process found wrong, one line each; empty when
@@ -127,11 +129,12 @@ inline bool MountSmallTmpfs(const std::filesystem::path& dir, int kib, std::stri
     return true;
 }
 
-// Ends the test binary (SIGALRM) unless the scope is left within `seconds`:
-// an open that waits on a pipe fails the test by itself.
+// Ends the test binary, naming the test, unless the scope is left within
+// `seconds`: an open that waits on a pipe fails the test by itself. The
+// test's own guard takes over again once the scope is left.
 struct HangGuard {
-    explicit HangGuard(unsigned seconds = 20) { ::alarm(seconds); }
-    ~HangGuard() { ::alarm(0); }
+    explicit HangGuard(unsigned seconds = 20) { SetTimeGuard(seconds); }
+    ~HangGuard() { SetTimeGuard(0); }
 };
 
 } // namespace tavrix::test
