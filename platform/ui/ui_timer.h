@@ -2,10 +2,13 @@
 #include <QObject>
 #include <QTimer>
 
+#include "platform/clock.h"
+
 namespace ui {
 
 // A repeating timer on the UI thread whose period is given in production
-// milliseconds and run at the clock's scale, so tests can shorten it.
+// milliseconds and run at the clock's pace: at the clock's scale, or, on a
+// stepped clock, each time a test steps the clock past its next tick.
 class UiTimer : public QObject {
     Q_OBJECT
 public:
@@ -21,8 +24,14 @@ signals:
     void timeout();
 
 private:
+    void OnRealTimeout();
+
     QTimer timer_;
     int period_ = 0;
+    // On a stepped clock: that clock, only ever compared with the process
+    // clock (it may be gone), and when the next tick is due on it.
+    platform::Clock* stepped_ = nullptr;
+    platform::TimePoint due_{};
 };
 
 } // namespace ui

@@ -29,4 +29,26 @@ TEST(UiTimer, RunsProductionPeriodsAtTheClocksScale)
     EXPECT_FALSE(timer.isActive());
 }
 
+TEST(UiTimer, OnASteppedClockTicksOnlyWhenStepped)
+{
+    platform::SteppedClock clock;
+    platform::ScopedClock scoped(clock);
+
+    ui::UiTimer timer;
+    int ticks = 0;
+    QObject::connect(&timer, &ui::UiTimer::timeout, [&] { ++ticks; });
+    timer.start(1000);
+    tavrix::test::pumpUntil([] { return false; }, 30);
+    EXPECT_EQ(ticks, 0);
+    clock.Advance(std::chrono::milliseconds(999));
+    tavrix::test::pumpUntil([] { return false; }, 30);
+    EXPECT_EQ(ticks, 0);
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(tavrix::test::pumpUntil([&] { return ticks == 1; }));
+    clock.Advance(std::chrono::seconds(5)); // one tick per step, as a late timer
+    EXPECT_TRUE(tavrix::test::pumpUntil([&] { return ticks == 2; }));
+    tavrix::test::pumpUntil([] { return false; }, 30);
+    EXPECT_EQ(ticks, 2);
+}
+
 } // namespace
