@@ -82,8 +82,8 @@ std::optional<QString> SetDraftCols(LedWallDraft& draft, int64_t cols);
 std::optional<QString> SetDraftRowHeight(LedWallDraft& draft, int32_t row, int64_t height);
 std::optional<QString> SetDraftColWidth(LedWallDraft& draft, int32_t col, int64_t width);
 
-// The four edits of the wizard's wall page.
-enum class LedWallEdit { RowHeight, ColWidth, Rows, Cols };
+// The four edits of the wizard's wall page, in the order it shows them.
+enum class LedWallEdit { Rows, Cols, RowHeight, ColWidth };
 // What an edit shows of the draft: the selected row's height (column's
 // width), or the row (column) count.
 int32_t DraftEditValue(const LedWallDraft& draft, LedWallEdit edit, WallCell selected);
