@@ -261,7 +261,11 @@ void CInputOSDConfigDlg::OnEditChanged(Edit e)
     if (loading_ || !Selected())
         return;
     const NumberField& limits = kEdits[e];
-    const FieldValue field = ReadField(edits_[size_t(e)]->text().toStdString(), 0, limits.max, limits.fallback);
+    const FieldValue field = ReadField(edits_[size_t(e)]->text().toStdString(), 0, limits.max);
+    // An emptied field sends nothing until a number is typed; left so, it
+    // shows again what the item holds (ShowHeld).
+    if (field.blank)
+        return;
     // Refused: nothing is sent, and the field never shows a number the
     // item, its sends and its saves would not have.
     if (field.refused) {
@@ -309,6 +313,16 @@ void CInputOSDConfigDlg::OnEditChanged(Edit e)
         SendTimeOverlay();
         break;
     }
+}
+
+void CInputOSDConfigDlg::ShowHeld(Edit e)
+{
+    const QString held = QString::number(FieldNumbers()[size_t(e)]);
+    if (edits_[size_t(e)]->text() == held)
+        return;
+    loading_ = true;
+    edits_[size_t(e)]->setText(held);
+    loading_ = false;
 }
 
 void CInputOSDConfigDlg::OnSwatch(bool caption)

@@ -76,6 +76,9 @@ public:
     // A number typed: taken, or refused with the range message and the
     // field showing again what the item holds.
     void OnEditChanged(Edit edit);
+    // Once left, a field shows what the item holds: an emptied one its
+    // value again.
+    void ShowHeld(Edit edit);
     void OnSwatch(bool caption);
     void OnLoadPicture();
     void OnSendSelected();

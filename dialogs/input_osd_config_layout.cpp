@@ -243,8 +243,10 @@ void CInputOSDConfigDlg::BuildControls()
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { OnItemDoubleClicked(); });
     connect(shownGroup, &QButtonGroup::idClicked, this, [this](int id) { OnShownChanged(id == 1); });
     connect(transparent, &QCheckBox::clicked, this, [this](bool on) { OnTransparentChanged(on); });
-    for (int e = 0; e < kEditCount; ++e)
+    for (int e = 0; e < kEditCount; ++e) {
         connect(edits_[size_t(e)], &QLineEdit::textChanged, this, [this, e] { OnEditChanged(Edit(e)); });
+        connect(edits_[size_t(e)], &QLineEdit::editingFinished, this, [this, e] { ShowHeld(Edit(e)); });
+    }
     connect(captionSwatch_, &CColourSwatch::clicked, this, [this] { OnSwatch(true); });
     connect(backSwatch_, &CColourSwatch::clicked, this, [this] { OnSwatch(false); });
     connect(load, &QPushButton::clicked, this, [this] { OnLoadPicture(); });

@@ -46,25 +46,26 @@ std::string SourceNameCommand(int input, int item, const std::string& utf8Name)
     return command;
 }
 
-FieldValue ReadField(const std::string& text, int lo, int hi, int fallback)
+FieldValue ReadField(const std::string& text, int lo, int hi)
 {
+    const FieldValue refused{0, true};
     size_t first = text.find_first_not_of(" \t");
     const size_t last = text.find_last_not_of(" \t");
+    // Emptied to be typed over: taking it as some number would send what
+    // the field does not show.
     if (first == std::string::npos)
-        return {fallback, false};
+        return {0, false, true};
     std::string number = text.substr(first, last - first + 1);
     size_t digits = number[0] == '-' || number[0] == '+' ? 1 : 0;
-    // Only a blank field takes its fallback: other text is no number, and
-    // taking it as one would change the value behind the operator's back.
     if (digits == number.size() || !std::all_of(number.begin() + long(digits), number.end(),
                                                 [](char c) { return std::isdigit((unsigned char)c); }))
-        return {fallback, true};
+        return refused;
     // Beyond any range once it has more digits than an int holds.
     if (number.size() - digits > 9)
-        return {fallback, true};
+        return refused;
     const long value = std::stol(number);
     if (value < lo || value > hi)
-        return {fallback, true};
+        return refused;
     return {int(value), false};
 }
 

@@ -47,14 +47,15 @@ inline uint32_t ItemKey(int input, int item)
 // UTF-8 name, blank-padded to a fixed width; request 37 adds its " \r\n".
 std::string SourceNameCommand(int input, int item, const std::string& utf8Name);
 
-// A number field as the editor reads it on every change: a blank field
-// takes the fallback; other text that is no integer, or an integer outside
-// lo to hi, is refused.
+// A number field as the editor reads it on every change: an integer from
+// lo to hi is taken; a blank field has nothing to take yet; other text
+// that is no integer, or an integer outside lo to hi, is refused.
 struct FieldValue {
     int value = 0;
     bool refused = false; // no number, or out of range
+    bool blank = false;
 };
-FieldValue ReadField(const std::string& text, int lo, int hi, int fallback);
+FieldValue ReadField(const std::string& text, int lo, int hi);
 
 // 0x00BBGGRR and back.
 inline int32_t PackColour(int red, int green, int blue)

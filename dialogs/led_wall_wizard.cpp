@@ -88,10 +88,12 @@ void CLedWallPage::ShowValue(QLineEdit* edit, int32_t value)
 CSetLEDVideoWallStep3PageEx::CSetLEDVideoWallStep3PageEx(QWidget* parent) : CLedWallPage(parent)
 {
     auto* form = new QGridLayout;
-    const std::pair<LedWallEdit, const char*> ids[] = {{LedWallEdit::RowHeight, "1063"},
-                                                       {LedWallEdit::ColWidth, "1062"},
-                                                       {LedWallEdit::Rows, "1079"},
-                                                       {LedWallEdit::Cols, "1080"}};
+    // Made in the order the page shows them: Tab follows it, and the page
+    // opens in the first, the rows.
+    const std::pair<LedWallEdit, const char*> ids[] = {{LedWallEdit::Rows, "1079"},
+                                                       {LedWallEdit::Cols, "1080"},
+                                                       {LedWallEdit::RowHeight, "1063"},
+                                                       {LedWallEdit::ColWidth, "1062"}};
     for (const auto& [which, id] : ids) {
         QLineEdit* edit = edits_[size_t(which)] = MakeEdit(this, id);
         connect(edit, &QLineEdit::textChanged, this, [this, which] { OnEditChanged(which); });

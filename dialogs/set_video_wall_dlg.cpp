@@ -101,6 +101,9 @@ void CSetVideoWallDlg::OnInitDialog()
         grid_->SetColumnWidths(wall.colWidths);
     }
     grid_->SetWall(m_nRows, m_nCols);
+    // It opens in the rows, whose text the dialog selects as it shows, to
+    // be typed over.
+    rows_->setFocus();
     filling_ = false;
 }
 

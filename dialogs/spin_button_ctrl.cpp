@@ -17,6 +17,9 @@ CSpinButtonCtrl::CSpinButtonCtrl(QWidget* parent) : QWidget(parent)
     for (QToolButton* button : {up_, down_}) {
         button->setAutoRepeat(true);
         button->setFixedSize(16, 12);
+        // Clicked, never tabbed to: Tab runs from field to field, and the
+        // buddy keeps the focus while its arrows step it.
+        button->setFocusPolicy(Qt::NoFocus);
         column->addWidget(button);
     }
     connect(up_, &QToolButton::clicked, this, [this] { Step(1); });

@@ -33,12 +33,23 @@ void EraseOutside(LedWallDraft& draft)
     });
 }
 
-// One row's (column's) size, no larger than the output's.
+// What refuses a row's height or a column's width.
+struct SizeTexts {
+    const char* tooLarge;
+    const char* tooSmall;
+};
+constexpr SizeTexts kHeightTexts{walltext::kHeightTooLarge, walltext::kHeightTooSmall};
+constexpr SizeTexts kWidthTexts{walltext::kWidthTooLarge, walltext::kWidthTooSmall};
+
+// One row's (column's) size, from a pixel to the output's: a row of none
+// would hide the outputs placed on it.
 std::optional<QString> SetSize(std::vector<int32_t>& sizes, int32_t index, int64_t size, int32_t limit,
-                               const char* tooLarge, int32_t& total)
+                               const SizeTexts& texts, int32_t& total)
 {
     if (size > limit)
-        return Tr(tooLarge).arg(limit);
+        return Tr(texts.tooLarge).arg(limit);
+    if (size < kLedWallMinCellSize)
+        return Tr(texts.tooSmall).arg(kLedWallMinCellSize);
     if (index >= 0 && size_t(index) < sizes.size())
         sizes[size_t(index)] = int32_t(size);
     total = SumClamped(sizes);
@@ -144,12 +155,12 @@ std::optional<QString> SetDraftCols(LedWallDraft& draft, int64_t cols)
 
 std::optional<QString> SetDraftRowHeight(LedWallDraft& draft, int32_t row, int64_t height)
 {
-    return SetSize(draft.rowHeights, row, height, draft.output.height, walltext::kHeightTooLarge, draft.totalHeight);
+    return SetSize(draft.rowHeights, row, height, draft.output.height, kHeightTexts, draft.totalHeight);
 }
 
 std::optional<QString> SetDraftColWidth(LedWallDraft& draft, int32_t col, int64_t width)
 {
-    return SetSize(draft.colWidths, col, width, draft.output.width, walltext::kWidthTooLarge, draft.totalWidth);
+    return SetSize(draft.colWidths, col, width, draft.output.width, kWidthTexts, draft.totalWidth);
 }
 
 int32_t DraftEditValue(const LedWallDraft& draft, LedWallEdit edit, WallCell selected)

@@ -19,6 +19,8 @@ inline constexpr char kLeftMarginOdd[] = "左边距必须为偶数值！";
 inline constexpr char kRightMarginOdd[] = "右边距必须为偶数值！";
 inline constexpr char kHeightTooLarge[] = "单个屏幕高度不能超过%1";
 inline constexpr char kWidthTooLarge[] = "单个屏幕长度不能超过%1";
+inline constexpr char kHeightTooSmall[] = "单个屏幕高度不能小于%1";
+inline constexpr char kWidthTooSmall[] = "单个屏幕长度不能小于%1";
 inline constexpr char kNotAPositiveInteger[] = "请输入一个正整数！";
 inline constexpr char kTooManyMonitors[] = "监视输出个数不能超过%1";
 inline constexpr char kScreenOutputTaken[] = "输出口设置不能重复定义，请检查屏幕墙输出设置！";
@@ -33,6 +35,8 @@ inline constexpr char kTotalHeightMustBe[] = "拼接屏幕总高度必须为%1,�
 // Rows and columns of the video wall dialog and of the LED wizard.
 inline constexpr int32_t kVideoWallMaxCells = 16;
 inline constexpr int32_t kLedWallMaxCells = 32;
+// A row or column of the LED wall has at least a pixel.
+inline constexpr int32_t kLedWallMinCellSize = 1;
 inline constexpr int64_t kMaxWallMargin = 100000000;
 
 // The kinds whose wall the LED wizard describes.
@@ -77,13 +81,14 @@ void StartDraft(LedWallDraft& draft, const Resolution& output);
 // changes.
 std::optional<QString> SetDraftRows(LedWallDraft& draft, int64_t rows);
 std::optional<QString> SetDraftCols(LedWallDraft& draft, int64_t cols);
-// A row's height (a column's width), the total summed again; a size above
-// the output's is refused with its message and nothing changes.
+// A row's height (a column's width), the total summed again; a size
+// below a pixel or above the output's is refused with its message and
+// nothing changes.
 std::optional<QString> SetDraftRowHeight(LedWallDraft& draft, int32_t row, int64_t height);
 std::optional<QString> SetDraftColWidth(LedWallDraft& draft, int32_t col, int64_t width);
 
-// The four edits of the wizard's wall page.
-enum class LedWallEdit { RowHeight, ColWidth, Rows, Cols };
+// The four edits of the wizard's wall page, in the order it shows them.
+enum class LedWallEdit { Rows, Cols, RowHeight, ColWidth };
 // What an edit shows of the draft: the selected row's height (column's
 // width), or the row (column) count.
 int32_t DraftEditValue(const LedWallDraft& draft, LedWallEdit edit, WallCell selected);

@@ -63,27 +63,31 @@ TEST(InputOsdEdit, NameCommandCarriesAtMost24BytesPaddedToOneWidth)
     EXPECT_EQ(SourceNameCommand(2, 1, std::string(30, 'A')), "I_F SIPN 2 1 30 " + tokens);
 }
 
-TEST(InputOsdEdit, BlankFieldsTakeTheirFallbackOthersNotNumbersAreRefused)
+TEST(InputOsdEdit, BlankFieldsWaitOthersNotNumbersAreRefused)
 {
     struct Case {
         const char* text;
         int max;
-        int fallback;
         FieldValue expected;
     };
+    const FieldValue refused{0, true};
+    const FieldValue blank{0, false, true};
     const Case cases[] = {
-        {"12", 255, 255, {12, false}},  {" 7 ", 255, 255, {7, false}},       {"x", 255, 255, {255, true}},
-        {"", 255, 255, {255, false}},   {"1x", 2000, 0, {0, true}},          {"-", 127, 127, {127, true}},
-        {"zz9", 255, 255, {255, true}}, {"  ", 255, 255, {255, false}},      {"255", 255, 255, {255, false}},
-        {"256", 255, 255, {255, true}}, {"-1", 2000, 0, {0, true}},          {"2000", 2000, 0, {2000, false}},
-        {"2001", 2000, 0, {0, true}},   {"99999999999", 2000, 0, {0, true}}, {"+5", 127, 127, {5, false}},
-        {"128", 127, 127, {127, true}},
+        {"12", 255, {12}},       {" 7 ", 255, {7}},
+        {"x", 255, refused},     {"", 255, blank},
+        {"1x", 2000, refused},   {"-", 127, refused},
+        {"zz9", 255, refused},   {"  ", 255, blank},
+        {"255", 255, {255}},     {"256", 255, refused},
+        {"-1", 2000, refused},   {"2000", 2000, {2000}},
+        {"2001", 2000, refused}, {"99999999999", 2000, refused},
+        {"+5", 127, {5}},        {"128", 127, refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const FieldValue v = ReadField(c.text, 0, c.max, c.fallback);
+        const FieldValue v = ReadField(c.text, 0, c.max);
         EXPECT_EQ(v.value, c.expected.value);
         EXPECT_EQ(v.refused, c.expected.refused);
+        EXPECT_EQ(v.blank, c.expected.blank);
     }
 }
 

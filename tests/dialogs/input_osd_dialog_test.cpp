@@ -239,11 +239,8 @@ TEST_F(InputOsdEditor, CaptionColourQueuesItsLineOnEveryChange)
         // The item push (request 22) adds no line.
         EXPECT_EQ(link.SentBefore(), Lines{"I_F OSDWC 0 0 0xff0000\r\n"});
 
-        Type(dlg.FieldEdit(Dlg::kCaptionGreen), "12"); // "", "1", "12"
-        const Lines typed = link.SentBefore();
-        ASSERT_EQ(typed.size(), 3u);
-        EXPECT_EQ(typed.front(), "I_F OSDWC 0 0 0xffff00\r\n"); // empty reads as 255
-        EXPECT_EQ(typed.back(), "I_F OSDWC 0 0 0xff0c00\r\n");
+        Type(dlg.FieldEdit(Dlg::kCaptionGreen), "12"); // "", "1", "12": the empty field sends nothing
+        EXPECT_EQ(link.SentBefore(), (Lines{"I_F OSDWC 0 0 0xff0100\r\n", "I_F OSDWC 0 0 0xff0c00\r\n"}));
         dlg.FieldEdit(Dlg::kCaptionBlue)->setText("255");
         EXPECT_EQ(link.SentBefore(), Lines{"I_F OSDWC 0 0 0xff0cff\r\n"});
 
@@ -263,6 +260,18 @@ TEST_F(InputOsdEditor, CaptionColourQueuesItsLineOnEveryChange)
         // The swatch shows the colour.
         const QImage shot = screenshot(*dlg.CaptionSwatch());
         EXPECT_EQ(pixelAt(shot, shot.width() / 2, shot.height() / 2), ui::rgb(255, 12, 255));
+
+        // Any number field emptied sends nothing, and left shows again the
+        // value last sent.
+        for (int e = 0; e < Dlg::kEditCount; ++e) {
+            QLineEdit* edit = dlg.FieldEdit(Dlg::Edit(e));
+            edit->setText("5");
+            link.SentBefore();
+            edit->clear();
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(edit->text(), "5") << e;
+            EXPECT_TRUE(link.SentBefore().empty()) << e;
+        }
 
         // Disconnected: told on every change, nothing queued.
         Disconnect();

@@ -1,5 +1,6 @@
 // Processor set-up: the shortcut-key initialisation at the simulator, the
 // video wall dialog and the LED wall wizard, driven as the operator does.
+#include <QAbstractButton>
 #include <QLabel>
 #include <QProgressBar>
 #include <QToolButton>
@@ -41,6 +42,19 @@ void PasteTold(QLineEdit* edit, const QString& text)
 {
     tavrix::test::scriptedModal().expectInform();
     edit->setText(text);
+}
+
+// Where the focus is, then where each Tab takes it: control ids, and
+// buttons by their texts.
+std::string TabRun(size_t count)
+{
+    QStringList run;
+    for (QWidget* at = QApplication::focusWidget(); size_t(run.size()) < count; at = QApplication::focusWidget()) {
+        const auto* button = qobject_cast<QAbstractButton*>(at);
+        run << (button ? button->text() : at->objectName());
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return run.join(u' ').toStdString();
 }
 
 bool IsBlack(ui::ColorRef c)
@@ -382,6 +396,26 @@ TEST_F(WallEditors, VideoWallMarginsMustBeEvenLeftAndRight)
     EXPECT_EQ(processor->GetWall().margin, (Rect{4, 3, 2, 0}));
 }
 
+TEST_F(WallEditors, EditorsOpenInTheRowsAndTabRunsTheFieldsAsShown)
+{
+    // Each opens in its rows, selected: a "3" typed at once makes 3 rows.
+    // Tab runs rows, columns, then the margins or row height, column width.
+    AnswerAs<CSetVideoWallDlg>([](CSetVideoWallDlg& wall) {
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        EXPECT_EQ(wall.Grid()->GetRows(), 3);
+        EXPECT_EQ(TabRun(9), "1050 1052 1002 1004 1003 1005 确定 取消 1050");
+    });
+    CSetVideoWallDlg().DoModal();
+    RunWizard([](CSetLEDVideoWallPropertySheet& sheet) {
+        QTest::keyClicks(QApplication::focusWidget(), "3");
+        EXPECT_EQ(sheet.Draft().rows, 3);
+        EXPECT_EQ(TabRun(7), "1079 1080 1063 1062 下一步 取消 1079");
+        QTest::mouseClick(sheet.button(QWizard::NextButton), Qt::LeftButton);
+        EXPECT_EQ(TabRun(1), "1064");
+        sheet.reject();
+    });
+}
+
 TEST_F(WallEditors, WizardStepThreeKeepsSizesWithinTheOutputAndCancelKeepsAll)
 {
     const CQelProcessor::Wall before = processor->GetWall();
@@ -447,6 +481,10 @@ TEST_F(WallEditors, WizardFieldsShowWhatTheWallTookAndFinishSavesIt)
         {false, LedWallEdit::Rows, "32", 32, nullptr},
         {false, LedWallEdit::Rows, "33", 3, range},
         {false, LedWallEdit::Rows, "", 3, nullptr},
+        {false, LedWallEdit::ColWidth, "1", 1, nullptr},
+        {false, LedWallEdit::ColWidth, "0", 1, "单个屏幕长度不能小于1"},
+        {false, LedWallEdit::RowHeight, "1", 1, nullptr},
+        {false, LedWallEdit::RowHeight, "0", 1, "单个屏幕高度不能小于1"},
         {false, LedWallEdit::ColWidth, "1920", 1920, nullptr},
         {false, LedWallEdit::ColWidth, "1921", 192, "单个屏幕长度不能超过1920"},
         {false, LedWallEdit::RowHeight, "1080", 1080, nullptr},

@@ -174,17 +174,19 @@ TEST_F(LedWall, CountsGrowWithOutputSizesAndDropScreensOutside)
     EXPECT_EQ(draft.totalWidth, 1920);
 }
 
-TEST_F(LedWall, SizesAboveTheOutputAreRefusedAndKept)
+TEST_F(LedWall, SizesOutsideAPixelToTheOutputAreRefusedAndKept)
 {
     LedWallDraft draft = Started();
     EXPECT_EQ(SetDraftColWidth(draft, 1, 2000), QStringLiteral("单个屏幕长度不能超过1920"));
     EXPECT_EQ(SetDraftRowHeight(draft, 0, 1081), QStringLiteral("单个屏幕高度不能超过1080"));
+    EXPECT_EQ(SetDraftColWidth(draft, 1, 0), QStringLiteral("单个屏幕长度不能小于1"));
+    EXPECT_EQ(SetDraftRowHeight(draft, 1, 0), QStringLiteral("单个屏幕高度不能小于1"));
     EXPECT_EQ(draft.colWidths, (std::vector<int32_t>{1920, 1920}));
     EXPECT_EQ(draft.rowHeights, (std::vector<int32_t>{1080, 500}));
     EXPECT_EQ(SetDraftColWidth(draft, 1, 1000), std::nullopt);
-    EXPECT_EQ(SetDraftRowHeight(draft, 1, 0), std::nullopt);
+    EXPECT_EQ(SetDraftRowHeight(draft, 1, 1), std::nullopt);
     EXPECT_EQ(draft.totalWidth, 2920);
-    EXPECT_EQ(draft.totalHeight, 1080);
+    EXPECT_EQ(draft.totalHeight, 1081);
     for (const char* bad : {"", "abc", "-5", "12px", "1.5"})
         EXPECT_EQ(ParsePixelField(QString::fromLatin1(bad)), std::nullopt) << bad;
     EXPECT_EQ(ParsePixelField(QStringLiteral(" 1918 ")), 1918);

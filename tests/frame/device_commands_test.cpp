@@ -115,18 +115,32 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
     EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 
-    // OK on the custom size as it stands keeps the wall's own cell sizes.
-    auto sized = wall;
-    sized.colWidths = {1000, 1280};
-    processor->SetWall(sized);
-    modal().answerDialog([](QDialog& dialog) {
-        dialog.show();
-        QTest::mouseClick(static_cast<CModalDialog&>(dialog).OkButton(), Qt::LeftButton);
-        return dialog.result();
-    });
-    EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution));
-    EXPECT_EQ(processor->GetWall().colWidths, sized.colWidths);
-    ASSERT_TRUE(WaitFor([&] { return simulator.Connections() == 3 && processor->IsConnected(); }, 20s));
+    // The custom size as it stands keeps the wall's own cell sizes; a new
+    // height or width alone sizes every cell as the output.
+    const struct {
+        int32_t width, height;
+        bool resized;
+    } steps[] = {{1280, 720, false}, {1280, 1024, true}, {1920, 1024, true}};
+    for (size_t at = 0; at < std::size(steps); ++at) {
+        const auto& s = steps[at];
+        SCOPED_TRACE(at);
+        auto sized = processor->GetWall();
+        sized.colWidths = {1000, 1280};
+        sized.rowHeights = {500, 720};
+        processor->SetWall(sized);
+        modal().answerDialog([&s](QDialog& dialog) {
+            auto& d = static_cast<CSetOutResolutionDlg&>(dialog);
+            dialog.show();
+            d.WidthEdit()->setText(QString::number(s.width));
+            d.HeightEdit()->setText(QString::number(s.height));
+            QTest::mouseClick(d.OkButton(), Qt::LeftButton);
+            return dialog.result();
+        });
+        EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution));
+        EXPECT_EQ(processor->GetWall().colWidths, s.resized ? std::vector<int32_t>(2, s.width) : sized.colWidths);
+        EXPECT_EQ(processor->GetWall().rowHeights, s.resized ? std::vector<int32_t>(2, s.height) : sized.rowHeights);
+        ASSERT_TRUE(WaitFor([&] { return simulator.Connections() == 3 + at && processor->IsConnected(); }, 20s));
+    }
 
     // Disconnected: the id stays, the file is saved, nothing is sent and
     // the link stays down.
@@ -152,7 +166,7 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
     QTest::qWait(300);
     EXPECT_FALSE(processor->IsConnected());
     EXPECT_TRUE(simulator.Texts().empty());
-    EXPECT_EQ(simulator.Connections(), 3u);
+    EXPECT_EQ(simulator.Connections(), 5u);
 }
 
 TEST_F(FrameDeviceCommands, DeviceCommandsOpenTheirDialogs)
