@@ -245,6 +245,15 @@ std::optional<int64_t> ParsePixelField(const QString& text)
 
 std::optional<QString> FinishProblem(const LedWallDraft& draft)
 {
+    // A wall stored with a row or column of no pixels (an earlier version
+    // took one) opens as it is; finishing it so would hide its outputs.
+    const auto tooSmall = [](const std::vector<int32_t>& sizes) {
+        return std::any_of(sizes.begin(), sizes.end(), [](int32_t size) { return size < kLedWallMinCellSize; });
+    };
+    if (tooSmall(draft.rowHeights))
+        return Tr(walltext::kHeightTooSmall).arg(kLedWallMinCellSize);
+    if (tooSmall(draft.colWidths))
+        return Tr(walltext::kWidthTooSmall).arg(kLedWallMinCellSize);
     if (OutputsOverlap(draft.screens, draft.monitors))
         return Tr(walltext::kOutputUsedTwice);
     if (std::any_of(draft.colWidths.begin(), draft.colWidths.end(), [](int32_t w) { return w % 2 != 0; }))

@@ -201,6 +201,15 @@ TEST_F(LedWall, FinishChecksInTheirOrder)
     };
     const Case cases[] = {
         {"sound", [](LedWallDraft&) {}, std::nullopt},
+        // A wall stored with an empty row or column goes no further.
+        {"empty row", [](LedWallDraft& d) { d.rowHeights[0] = 0, d.totalHeight -= 1080; },
+         QStringLiteral("单个屏幕高度不能小于1")},
+        {"empty column",
+         [](LedWallDraft& d) {
+             d.monitors = {201};
+             d.colWidths[0] = 0;
+         },
+         QStringLiteral("单个屏幕长度不能小于1")},
         // An output on a screen and a monitor goes before an odd width.
         {"output twice",
          [](LedWallDraft& d) {
