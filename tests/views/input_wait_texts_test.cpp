@@ -9,7 +9,9 @@ TEST(InputWaitTexts, NameUpToTheBoundThenCountTwoOrMore)
     std::vector<std::string> names = {"1_1 %2"}; // a place marker of its own stays as it is
     for (int board = 2; board <= 12; ++board)
         names.push_back(std::to_string(board) + "_1");
-    const auto first = [&](size_t count) { return std::vector<std::string>(names.begin(), names.begin() + long(count)); };
+    const auto first = [&](size_t count) {
+        return std::vector<std::string>(names.begin(), names.begin() + long(count));
+    };
     const std::string lead = "A\n未读取的输入：1_1 %2、2_1、3_1、4_1、5_1、6_1、7_1、8_1、9_1、10_1";
     // Names, shown at most; what the band or the window reads.
     const std::tuple<size_t, size_t, std::string> lists[] = {
