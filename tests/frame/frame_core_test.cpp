@@ -304,6 +304,34 @@ TEST(ShippedData, AKeptTableTakesTheShippedEnglishButWhatTheOperatorWrote)
     }
 }
 
+// A menu file kept in Sys that an earlier version shipped unedited reads as
+// the menu shipped now, whatever its layout; an edited one stays, and so
+// does one that another language's file shipped.
+TEST(ShippedData, AKeptMenuAnEarlierVersionShippedReadsAsTheOneShippedNow)
+{
+    const std::string earlier =
+        tavrix::test::ReadText(fs::path(TAVRIX_SOURCE_DIR) / "tests/frame/data/earlier_menus/MainMenu2-80ab321.xml");
+    const std::string edited = std::regex_replace(earlier, std::regex("Caption=\"Lock\""), "Caption=\"Lock it\"");
+    const std::string relaid = std::regex_replace(earlier, std::regex("\n\t*"), "\r\n  ");
+    const auto shipped = [](const char* file) { return MenuFrom(ShippedMenu(file)); };
+    // The language mode, what its file in Sys holds, the menu bar it reads.
+    const std::tuple<int, std::string, ui::MenuSpec> cases[] = {
+        {1, earlier, shipped("MainMenu2.xml")},
+        {1, relaid, shipped("MainMenu2.xml")},
+        {1, edited, MenuFrom(edited)},
+        {0, earlier, MenuFrom(earlier)},
+        {0, ShippedMenu("MainMenu.xml"), shipped("MainMenu.xml")},
+    };
+    ASSERT_FALSE(MenuFrom(earlier) == shipped("MainMenu2.xml"));
+    for (const auto& [mode, kept, reads] : cases) {
+        WriteText(MainMenuPath(mode), kept);
+        ui::MenuSpec menu;
+        BuildMainMenu(menu, mode);
+        EXPECT_TRUE(menu == reads) << mode << "\n" << kept;
+    }
+    CQelContext::Destroy();
+}
+
 // An entry whose Chinese holds a term of the glossary at the table's head
 // names the thing as the glossary does ("IP address:" is the label in the
 // processor's connection group).
