@@ -2,14 +2,19 @@
 // stepped by the test: plans applied in turn, skipped when gone, the
 // countdown, the wait for a step's inputs, the window's size, its buttons
 // and its miniature.
+#include <QScopeGuard>
 #include <QTest>
 
+#include "core/language_tr.h"
+#include "corlane/app_path.h"
 #include "dialogs/cycle_plan_actions.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/run_cycle_plan_dlg.h"
 #include "model/pro_delay_sender.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/sig_src.h"
+#include "platform/ui/init_ui.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/cycle_plan_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -308,4 +313,17 @@ TEST_F(CycleRunner, AStepCountsItsSecondsOnlyOnceApplied)
             EXPECT_EQ(run.IsWaitingForInputs(), !read);
         }
     });
+}
+
+// The band's letters and "…" come from the Latin family with English
+// chosen, what it lacks from the Chinese font; Chinese keeps that font.
+TEST(PaintedText, TakesTheLatinFamilyInEnglishOnly)
+{
+    const std::string table = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
+    const auto chinese = qScopeGuard([&] { qel::CLanguageTr::get_instance().Load(0, table); });
+    for (const int mode : {0, 1}) {
+        qel::CLanguageTr::get_instance().Load(mode, table);
+        EXPECT_EQ(PaintedTextFont(QFont(QStringLiteral("宋体"))).families().join(','),
+                  mode == 0 ? QStringLiteral("宋体") : QString::fromLatin1(ui::kLatinFamily) + QStringLiteral(",宋体"));
+    }
 }
