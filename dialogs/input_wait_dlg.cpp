@@ -5,6 +5,7 @@
 
 #include "dialogs/dialog_support.h"
 #include "plan/input_wait.h"
+#include "views/input_wait_texts.h"
 
 namespace {
 constexpr char kTitle[] = "读取输入信号";

@@ -19,6 +19,7 @@
 #include "uikit/draw_helpers.h"
 #include "uikit/res_path.h"
 #include "uikit/ui_resource_cache.h"
+#include "views/input_wait_texts.h"
 #include "views/wall_view_core.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/language_tr.h"
+#include "dialogs/modal_dialog.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
@@ -19,4 +20,5 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     buttons->addWidget(ok_);
     layout->addLayout(buttons);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
+    FitTextsToLanguage(*this);
 }

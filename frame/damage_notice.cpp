@@ -1,5 +1,7 @@
 #include "frame/damage_notice.h"
 
+#include <algorithm>
+
 #include "core/language_tr.h"
 #include "corlane/file_store.h"
 
@@ -23,19 +25,25 @@ QString PlainLine(const std::string& path)
     return QString::fromStdString(path);
 }
 
-// Appends `lead` and the lines of `paths` while `named` stays within the
-// bound, then how many more there are.
-void AppendSection(QString& text, size_t& named, const char* lead, const std::vector<std::string>& paths,
-                   QString (*line)(const std::string&))
+using LineOf = QString (*)(const std::string&);
+
+// Appends `lead` and the lines of the first `room` of `paths`; how many
+// more there are ends the last line named, so that no line stands for them
+// alone. Returns how many it named.
+size_t AppendSection(QString& text, const char* lead, const std::vector<std::string>& paths, size_t room, LineOf line)
 {
     if (!text.isEmpty())
         text += QStringLiteral("\n");
     text += Tr(lead);
-    size_t shown = 0;
-    for (; shown < paths.size() && named < damagetext::kNamedFiles; ++shown, ++named)
-        text += QStringLiteral("\n") + line(paths[shown]);
-    if (shown < paths.size())
-        text += QStringLiteral("\n") + Tr(damagetext::kMoreFiles).arg(paths.size() - shown);
+    const size_t shown = std::min(paths.size(), room);
+    for (size_t i = 0; i < shown; ++i) {
+        const QString named = line(paths[i]);
+        const bool more = i + 1 == shown && shown < paths.size();
+        // In one pass: a path may hold a "%2" of its own.
+        text += QStringLiteral("\n") +
+                (more ? Tr(damagetext::kMoreFiles).arg(named, QString::number(paths.size() - shown)) : named);
+    }
+    return shown;
 }
 
 } // namespace
@@ -43,8 +51,7 @@ void AppendSection(QString& text, size_t& named, const char* lead, const std::ve
 QString DamagedFilesText(const char* lead, const std::vector<std::string>& paths)
 {
     QString text;
-    size_t named = 0;
-    AppendSection(text, named, lead, paths, DamagedLine);
+    AppendSection(text, lead, paths, damagetext::kNamedFiles, DamagedLine);
     return text;
 }
 
@@ -53,17 +60,27 @@ QString FileNoticesText(const std::map<FileNotice, std::vector<std::string>>& no
     struct Section {
         FileNotice kind;
         const char* lead;
-        QString (*line)(const std::string&);
+        LineOf line;
     };
     static constexpr Section kSections[] = {
         {FileNotice::damaged, damagetext::kFiles, DamagedLine},
         {FileNotice::listedAgain, damagetext::kListedAgain, PlainLine},
         {FileNotice::nameRefused, damagetext::kNameRefused, PlainLine},
     };
-    QString text;
-    size_t named = 0;
+    std::vector<std::pair<const Section*, const std::vector<std::string>*>> told;
     for (const Section& section : kSections)
         if (const auto it = notices.find(section.kind); it != notices.end() && !it->second.empty())
-            AppendSection(text, named, section.lead, it->second, section.line);
+            told.emplace_back(&section, &it->second);
+    // Each kind told names one file at least: a lead over nothing but a
+    // count would read as a piece.
+    static_assert(damagetext::kNamedFiles >= std::size(kSections));
+    QString text;
+    size_t named = 0;
+    for (size_t i = 0; i < told.size(); ++i) {
+        const auto& [section, paths] = told[i];
+        const size_t later = told.size() - i - 1;
+        const size_t room = damagetext::kNamedFiles - named - later;
+        named += AppendSection(text, section->lead, *paths, room, section->line);
+    }
     return text;
 }

@@ -257,7 +257,7 @@ void CMainFrame::SetMenu(const ui::MenuSpec& menu)
 void CMainFrame::LoadMainMenu()
 {
     ui::MenuSpec bar;
-    BuildMenuFromXml(bar, MainMenuPath(qel::CLanguageTr::get_instance().GetMode()));
+    BuildMainMenu(bar, qel::CLanguageTr::get_instance().GetMode());
     SetMenu(bar);
 }
 

@@ -446,6 +446,18 @@ std::string ShippedTranslationTable()
     return ResourceText(QStringLiteral(":/frame/LanguageTr.xml"));
 }
 
+std::string ShippedMenu(const std::string& name)
+{
+    if (name != "MainMenu.xml" && name != "MainMenu2.xml")
+        return std::string();
+    return ResourceText(QStringLiteral(":/frame/") + QString::fromStdString(name));
+}
+
+std::string EarlierShippedMenus()
+{
+    return ResourceText(QStringLiteral(":/frame/MainMenuEarlier.xml"));
+}
+
 void MergeShippedTranslation(qel::CLanguageTr& table)
 {
     table.MergeShipped(ShippedTranslationTable(), ResourceText(QStringLiteral(":/frame/LanguageTrEarlier.xml")));

@@ -19,6 +19,13 @@ bool InstallShippedData(const std::string& sysDir, std::string* error = nullptr,
 // The translation table the program ships, as its file holds it.
 std::string ShippedTranslationTable();
 
+// The menu file the program ships as `name` ("MainMenu.xml" or
+// "MainMenu2.xml"), as the file holds it; empty for any other name.
+std::string ShippedMenu(const std::string& name);
+// The menus that earlier versions shipped and that differ from those
+// shipped now (frame/data/MainMenuEarlier.xml), as its file holds them.
+std::string EarlierShippedMenus();
+
 namespace qel {
 class CLanguageTr;
 }

@@ -10,6 +10,7 @@
 #include "corlane/file_store.h"
 #include "core/damaged_files.h"
 #include "core/program_log.h"
+#include "frame/shipped_data.h"
 
 namespace {
 
@@ -33,11 +34,76 @@ int IntAttribute(const boost::property_tree::ptree& element, const char* name)
     return element.get<int>(std::string(xml::kAttrs) + "." + name, 0);
 }
 
+// The items of a menu file's text; false, saying why, when it holds no menu.
+bool ParseMenu(const std::string& text, ui::MenuSpec& menu, std::string& why)
+{
+    boost::property_tree::ptree tree;
+    try {
+        xml::ReadTree(text, tree);
+    } catch (const std::exception& e) {
+        why = e.what();
+        return false;
+    }
+    const auto root = tree.get_child_optional("Menu");
+    if (!root) {
+        why = "no <Menu> root";
+        return false;
+    }
+    AppendMenuItems(menu, *root);
+    return true;
+}
+
+// Whether `kept`, read from the system folder's `name`, holds a menu an
+// earlier version shipped there, item for item.
+bool EarlierShipped(const std::string& name, const ui::MenuSpec& kept)
+{
+    boost::property_tree::ptree tree;
+    try {
+        xml::ReadTree(EarlierShippedMenus(), tree);
+    } catch (const std::exception&) {
+        return false;
+    }
+    const auto menus = tree.get_child_optional("MainMenuEarlier");
+    if (!menus)
+        return false;
+    for (const auto& [tag, shipped] : *menus) {
+        if (tag != "Shipped" || shipped.get<std::string>(std::string(xml::kAttrs) + ".File", "") != name)
+            continue;
+        ui::MenuSpec earlier;
+        if (const auto root = shipped.get_child_optional("Menu"))
+            AppendMenuItems(earlier, *root);
+        if (earlier == kept)
+            return true;
+    }
+    return false;
+}
+
+const char* MainMenuName(int languageMode)
+{
+    return languageMode == 0 ? "MainMenu.xml" : "MainMenu2.xml";
+}
+
 } // namespace
 
 std::string MainMenuPath(int languageMode)
 {
-    return qz::vok::path::GetSysPath() + (languageMode == 0 ? "/MainMenu.xml" : "/MainMenu2.xml");
+    return qz::vok::path::GetSysPath() + "/" + MainMenuName(languageMode);
+}
+
+void BuildMainMenu(ui::MenuSpec& menu, int languageMode)
+{
+    const std::string path = MainMenuPath(languageMode);
+    ui::MenuSpec kept;
+    BuildMenuFromXml(kept, path);
+    ui::MenuSpec shipped;
+    std::string why;
+    if (!kept.items.empty() && EarlierShipped(MainMenuName(languageMode), kept) &&
+        ParseMenu(ShippedMenu(MainMenuName(languageMode)), shipped, why)) {
+        CQelContext::GetLog()->event("menu: %s is a menu an earlier version shipped; the menu shipped now is used",
+                                     path.c_str());
+        kept = std::move(shipped);
+    }
+    menu.items.insert(menu.items.end(), kept.items.begin(), kept.items.end());
 }
 
 void BuildMenuFromXml(ui::MenuSpec& menu, const std::string& path)
@@ -50,19 +116,13 @@ void BuildMenuFromXml(ui::MenuSpec& menu, const std::string& path)
         return;
     }
 
-    boost::property_tree::ptree tree;
-    try {
-        xml::ReadTree(file.bytes, tree);
-    } catch (const std::exception& e) {
-        LogMenuProblem(path, e.what());
+    ui::MenuSpec read;
+    std::string why;
+    if (!ParseMenu(file.bytes, read, why)) {
+        LogMenuProblem(path, why);
         return;
     }
-    const auto root = tree.get_child_optional("Menu");
-    if (!root) {
-        LogMenuProblem(path, "no <Menu> root");
-        return;
-    }
-    AppendMenuItems(menu, *root);
+    menu.items.insert(menu.items.end(), read.items.begin(), read.items.end());
 }
 
 void AppendMenuItems(ui::MenuSpec& menu, const boost::property_tree::ptree& element)

@@ -11,6 +11,11 @@
 // The menu file for a language mode of the translation table.
 std::string MainMenuPath(int languageMode);
 
+// The menu bar for a language mode: read from its file in the system
+// folder, or, where that file is item for item a menu an earlier version
+// shipped there (so nobody edited it), the menu shipped now.
+void BuildMainMenu(ui::MenuSpec& menu, int languageMode);
+
 // Appends to `menu` the items read from the file. A file that is missing,
 // too large, malformed or has no "Menu" root adds nothing and is logged
 // once; the program runs on without a menu.

@@ -1,9 +1,7 @@
 #include "plan/input_wait.h"
 
-#include <QStringList>
 #include <algorithm>
 
-#include "core/language_tr.h"
 #include "model/kinds.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
@@ -14,12 +12,6 @@
 #include "plan/window.h"
 
 namespace {
-
-constexpr char kNameSeparator[] = "、";
-constexpr char kMoreNames[] = "%1 以及另外 %2 个";
-constexpr char kUnreadLine[] = "未读取的输入：%1";
-// Enough to tell which inputs to look at, few enough for one line.
-constexpr size_t kNamedUnread = 10;
 
 void AddOnce(std::vector<uint32_t>& ids, uint32_t id)
 {
@@ -95,25 +87,6 @@ std::vector<std::string> InputNames(const CQelProcessor& processor, const std::v
     return names;
 }
 } // namespace
-
-QString NamesList(const std::vector<std::string>& names, size_t shown)
-{
-    QStringList listed;
-    for (size_t i = 0; i < names.size() && i < shown; ++i)
-        listed.push_back(QString::fromStdString(names[i]));
-    const QString list = listed.join(Tr(kNameSeparator));
-    if (names.size() <= shown)
-        return list;
-    // In one pass: a name may hold a "%2" of its own.
-    return Tr(kMoreNames).arg(list, QString::number(names.size() - shown));
-}
-
-QString WithUnreadNames(const QString& text, const std::vector<std::string>& names)
-{
-    if (names.empty())
-        return text;
-    return text + QStringLiteral("\n") + Tr(kUnreadLine).arg(NamesList(names, kNamedUnread));
-}
 
 InputReadWait::InputReadWait(std::shared_ptr<const CQelPlan> plan, std::shared_ptr<CQelProcessor> processor)
     : plan_(std::move(plan)), processor_(std::move(processor)), start_(platform::Now())

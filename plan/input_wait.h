@@ -4,7 +4,6 @@
 // input anew at a placeholder size until the device reports the real one:
 // an apply, a store and a cycle plan's step go out only once every input
 // they use was read on the link that is up, and wait for that here.
-#include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,13 +28,6 @@ std::vector<uint32_t> PlanInputs(const CQelPlan& plan, const CQelProcessor& proc
 
 // Those of them whose size is unread.
 std::vector<uint32_t> UnreadInputs(const CQelPlan& plan, const CQelProcessor& processor);
-
-// The first `shown` of `names` as one line, then how many more: a window or
-// band that names them never outgrows the screen, however many there are.
-QString NamesList(const std::vector<std::string>& names, size_t shown);
-// A window's or message's `text` with a line below that names the unread
-// inputs, when there are any.
-QString WithUnreadNames(const QString& text, const std::vector<std::string>& names);
 
 // One wait for a plan's inputs, looked at by its waiter every kCheckMs (a
 // dialog's or the cycle runner's timer) on the UI thread, so that the

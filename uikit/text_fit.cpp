@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -24,6 +25,9 @@ namespace {
 // What a window manager's caption keeps beside the title: the icon, the
 // buttons and their padding.
 constexpr int kTitleBarButtons = 96;
+// A window manager draws the title in a caption font of its own, commonly
+// larger than the program's (GNOME's is 11 pt bold): measured at least so.
+constexpr qreal kCaptionPointSize = 11;
 
 int Advance(const QFont& font, const QString& text)
 {
@@ -187,8 +191,10 @@ int TextShortfall(const QWidget& control)
 
 int TitleWidth(const QString& title)
 {
-    QFont font = QApplication::font();
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
     font.setBold(true);
+    if (font.pointSizeF() < kCaptionPointSize)
+        font.setPointSizeF(kCaptionPointSize);
     return Advance(font, title) + kTitleBarButtons;
 }
 

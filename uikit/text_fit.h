@@ -38,7 +38,8 @@ QString ControlText(const QWidget& control);
 int TextShortfall(const QWidget& control);
 
 // The width a window needs for its title to show whole beside the window
-// manager's buttons.
+// manager's buttons, in the platform's title font or a window manager's
+// larger one.
 int TitleWidth(const QString& title);
 
 // Widens `top` and the controls it places itself (those of a layout are

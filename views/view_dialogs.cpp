@@ -2,6 +2,7 @@
 
 #include "core/language_tr.h"
 #include "plan/input_wait.h"
+#include "views/input_wait_texts.h"
 #include "plan/plan.h"
 #include "platform/ui/modal.h"
 

@@ -24,6 +24,8 @@ struct MenuSpec {
 
     // The first item with this id, searching sub-menus too; null when none.
     const MenuSpec* find(int id) const;
+
+    bool operator==(const MenuSpec&) const = default;
 };
 
 // Told by the host what happens in a popup menu while it is open, so that

@@ -1,13 +1,20 @@
-// The cycle-plan runner on a model-1 processor at the simulator, its time
-// scaled down: plans applied in turn, skipped when gone, the countdown,
-// the window's size, its buttons and its miniature.
+// The cycle-plan runner on a model-1 processor at the simulator, its clock
+// stepped by the test: plans applied in turn, skipped when gone, the
+// countdown, the wait for a step's inputs, the window's size, its buttons
+// and its miniature.
+#include <QScopeGuard>
 #include <QTest>
 
+#include "core/language_tr.h"
+#include "corlane/app_path.h"
 #include "dialogs/cycle_plan_actions.h"
+#include "dialogs/dialog_support.h"
 #include "dialogs/run_cycle_plan_dlg.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/sig_src.h"
+#include "platform/ui/init_ui.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/cycle_plan_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -21,7 +28,6 @@ using tavrix::test::pumpUntil;
 
 namespace {
 
-constexpr int64_t kSpeedup = 10;
 const std::string kClear = "INPUT_FPGA CLEAR_OUTPUT_WIN\r\n";
 // Plan B: one window of source 100 over the wall's top-left quarter.
 const std::vector<std::string> kPlanB = {
@@ -44,6 +50,16 @@ QPoint Centre(const Rect& r)
     return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
+// Which plan began to go out in `lines`: 'A' the plan without windows, 'W'
+// one with windows, '.' none.
+char Applied(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines)
+        if (line == kClear || line == kPlanB.front())
+            return line == kClear ? 'A' : 'W';
+    return '.';
+}
+
 class CycleRunner : public tavrix::test::UiTest {
 protected:
     void SetUp() override
@@ -56,6 +72,10 @@ protected:
         button.fill(Qt::white);
         for (const char* file : {kRunCycleCloseFile, kRunCycleMinimiseFile})
             ASSERT_TRUE(button.save(QString::fromStdString(ui::resPath(file))));
+        // The lines go as they are queued, once past the sender's start
+        // wait: the time a test steps is the tour's alone.
+        link.processor->link().SetSenderPause(0);
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
         link.processor->SetOutputResolution(1920, 1080, 60);
         AddTestSource(*link.processor, 100, 1920, 1080);
         AddTestSource(*link.processor, 101, 1920, 1080);
@@ -86,31 +106,27 @@ protected:
         RunCyclePlanAt(nullptr, index);
     }
 
-    size_t Count(const std::string& line) const
+    // Moves the clock on by `d`, lets each of the runner's timers that is
+    // due by then tick once, and returns the lines that went out meanwhile.
+    std::vector<std::string> Step(platform::Duration d)
     {
-        const auto texts = link.simulator.Texts();
-        return size_t(std::count(texts.begin(), texts.end(), line));
-    }
-    // Real time that `seconds` of the tour last.
-    std::chrono::steady_clock::duration Seconds(int seconds)
-    {
-        return clock.RealDuration(std::chrono::seconds(seconds));
-    }
-    // When each line that starts applying A or B arrived, from `start`.
-    std::vector<std::pair<std::string, std::chrono::steady_clock::duration>>
-    Applies(std::chrono::steady_clock::time_point start) const
-    {
-        std::vector<std::pair<std::string, std::chrono::steady_clock::duration>> out;
-        for (const auto& line : link.simulator.Lines()) {
-            if (line.text == kClear)
-                out.emplace_back("A", line.at - start);
-            else if (line.text == kPlanB.front())
-                out.emplace_back("B", line.at - start);
-        }
-        return out;
+        clock.Advance(d);
+        // A timer on the stepped clock looks at it every real millisecond:
+        // events handled once a millisecond has passed since the step see it.
+        const auto stepped = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - stepped < 2ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents();
+        return link.SentBefore();
     }
 
-    platform::ScaledClock clock{kSpeedup};
+    void SetUnread(std::initializer_list<uint32_t> sources, bool unread = true)
+    {
+        for (const uint32_t id : sources)
+            link.processor->GetSigSrc(id)->SetReadSession(unread ? 0 : link.processor->link().Session());
+    }
+
+    platform::SteppedClock clock;
     LinkFixture link{clock, 1, 0};
 };
 
@@ -119,40 +135,31 @@ protected:
 TEST_F(CycleRunner, AppliesEachCellInTurnAndCountsItsSecondsDown)
 {
     ListCycle("tour", {{"A", 5}, {"B", 3}});
+    std::string applied;
     std::vector<QString> titles;
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::string> sent;
     Run(0, [&](CRunCyclePlanDlg& run) {
         EXPECT_EQ(run.size(), QSize(960, 540));
-        const auto watch = [&] {
-            const QString title = run.TitleText();
-            if (!title.isEmpty() && (titles.empty() || titles.back() != title))
-                titles.push_back(title);
-        };
-        ASSERT_TRUE(pumpUntil([&] { return watch(), Count(kClear) >= 1; }));
-        // Minimised, the tour goes on.
-        QTest::mouseClick(&run, Qt::LeftButton, {}, Centre(run.Rects().minimise));
-        EXPECT_TRUE(run.isMinimized());
-        ASSERT_TRUE(pumpUntil([&] { return watch(), Count(kClear) >= 2; }));
+        for (int second = 1; second <= 9; ++second) {
+            // Minimised, the tour goes on.
+            if (second == 3) {
+                QTest::mouseClick(&run, Qt::LeftButton, {}, Centre(run.Rects().minimise));
+                EXPECT_TRUE(run.isMinimized());
+            }
+            const auto lines = Step(1s);
+            applied += Applied(lines);
+            titles.push_back(run.TitleText());
+            sent.insert(sent.end(), lines.begin(), lines.end());
+        }
         run.showNormal();
     });
-    EXPECT_EQ(link.simulator.Texts(), Concat({{kClear}, kPlanB, {kClear}}));
-    const auto applies = Applies(start);
-    ASSERT_EQ(applies.size(), 3u);
-    EXPECT_EQ(applies[0].first, "A");
-    EXPECT_GE(applies[0].second, Seconds(1));
-    EXPECT_EQ(applies[1].first, "B");
-    EXPECT_GE(applies[1].second, Seconds(6));
-    EXPECT_EQ(applies[2].first, "A");
-    EXPECT_GE(applies[2].second, Seconds(9));
-    const std::vector<QString> countdown = {"A (5 sec)", "A (4 sec)", "A (3 sec)", "A (2 sec)", "A (1 sec)",
-                                            "B (3 sec)", "B (2 sec)", "B (1 sec)", "A (5 sec)"};
-    ASSERT_GE(titles.size(), countdown.size());
-    EXPECT_EQ(std::vector<QString>(titles.begin(), titles.begin() + long(countdown.size())), countdown);
-
+    EXPECT_EQ(applied, "A....W..A");
+    EXPECT_EQ(sent, Concat({{kClear}, kPlanB, {kClear}}));
+    EXPECT_EQ(titles, (std::vector<QString>{"A (5 sec)", "A (4 sec)", "A (3 sec)", "A (2 sec)", "A (1 sec)",
+                                            "B (3 sec)", "B (2 sec)", "B (1 sec)", "A (5 sec)"}));
     // Closed: nothing more is applied.
-    link.simulator.ClearLines();
-    pumpUntil([] { return false; }, int(std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(3)).count()));
-    EXPECT_TRUE(link.SentBefore().empty());
+    for (int second = 0; second < 3; ++second)
+        EXPECT_TRUE(Step(1s).empty());
 }
 
 TEST_F(CycleRunner, SkipsPlansThatAreGoneAndPlaysNothingWithoutCells)
@@ -160,29 +167,26 @@ TEST_F(CycleRunner, SkipsPlansThatAreGoneAndPlaysNothingWithoutCells)
     SavePlan("C");
     ListCycle("tour", {{"A", 1}, {"C", 1}, {"B", 1}});
     ASSERT_TRUE(CQelContext::GetPlanMan()->DeletePlanFile("C"));
-    const auto start = std::chrono::steady_clock::now();
+    std::string applied;
     Run(0, [&](CRunCyclePlanDlg&) {
-        ASSERT_TRUE(pumpUntil([&] { return Count(kPlanB.back()) >= 1; }));
-        // Deleted while the tour runs: skipped at its next turn.
-        EXPECT_TRUE(CQelContext::GetPlanMan()->DeletePlanFile("B"));
-        ASSERT_TRUE(pumpUntil([&] { return Count(kClear) >= 3; }));
+        for (int second = 1; second <= 7; ++second) {
+            applied += Applied(Step(1s));
+            // Deleted while the tour runs: skipped at its next turn.
+            if (second == 3) {
+                EXPECT_TRUE(CQelContext::GetPlanMan()->DeletePlanFile("B"));
+            }
+        }
     });
-    EXPECT_EQ(link.simulator.Texts(), Concat({{kClear}, kPlanB, {kClear, kClear}}));
-    const auto applies = Applies(start);
-    ASSERT_EQ(applies.size(), 4u);
-    EXPECT_GE(applies[1].second, Seconds(3));
-    EXPECT_GE(applies[2].second, Seconds(4));
-    EXPECT_GE(applies[3].second, Seconds(7));
+    EXPECT_EQ(applied, "A.WA..A");
 
-    link.simulator.ClearLines();
     ListCycle("empty", {});
     Run(1, [&](CRunCyclePlanDlg& run) {
         EXPECT_EQ(run.size(), QSize(800, 600));
-        pumpUntil([] { return false; }, int(std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(3)).count()));
+        for (int second = 0; second < 3; ++second)
+            EXPECT_TRUE(Step(1s).empty());
         EXPECT_EQ(run.TitleText(), QString());
         EXPECT_EQ(run.CurrentPlan(), nullptr);
     });
-    EXPECT_TRUE(link.SentBefore().empty());
 }
 
 TEST_F(CycleRunner, WindowSizeFollowsTheFirstPlan)
@@ -210,7 +214,8 @@ TEST_F(CycleRunner, DrawsThePlansWindowsInMiniature)
              {{100, Rect{0, 540, 960, 1080}}, {101, Rect{960, 540, 1440, 1080}}, {7, Rect{1440, 540, 1920, 1080}}});
     ListCycle("tour", {{"S", 5}});
     Run(0, [&](CRunCyclePlanDlg& run) {
-        ASSERT_TRUE(pumpUntil([&] { return !run.TitleText().isEmpty(); }));
+        Step(1s);
+        ASSERT_FALSE(run.TitleText().isEmpty());
         const QImage shot = tavrix::test::screenshot(run);
         using tavrix::test::pixelAt;
         EXPECT_EQ(pixelAt(shot, 300, 150), ui::rgb(128, 128, 128));
@@ -243,53 +248,82 @@ TEST_F(CycleRunner, DrawsThePlansWindowsInMiniature)
     });
 }
 
-TEST_F(CycleRunner, AStepWaitsForItsInputsAndIsNotAppliedWithoutThem)
+// While a step waits, its band names the inputs still unread, at most
+// three and a count; not read in ten seconds, the step is skipped and the
+// band says which were missing; read by its next turn, it is applied.
+TEST_F(CycleRunner, TheBandNamesTheInputsStillUnreadAndAStepGoesOnlyWithThem)
 {
-    ListCycle("tour", {{"B", 20}});
-    link.processor->GetSigSrc(100)->SetName("1_1 DVI");
-    link.processor->GetSigSrc(100)->SetReadSession(0); // as after a reconnect
-    std::vector<QString> titles;
+    for (const uint32_t id : {102u, 103u, 104u})
+        AddTestSource(*link.processor, id, 1920, 1080);
+    std::vector<std::pair<int32_t, Rect>> windows;
+    for (const int32_t id : {100, 101, 102, 103, 104}) {
+        link.processor->GetSigSrc(uint32_t(id))->SetName("In " + std::to_string(id - 99));
+        windows.push_back({id, Rect{(id - 100) * 384, 0, (id - 99) * 384, 540}});
+    }
+    SavePlan("M", {1920, 1080, 60}, windows);
+    ListCycle("tour", {{"M", 3}});
+    SetUnread({100, 101, 102, 103, 104});
+    const QString waiting = QStringLiteral("M (正在读取输入信号 %1 的分辨率...)");
+    // Read before the step; what goes out and the band after it.
+    const std::tuple<std::vector<uint32_t>, char, QString> steps[] = {
+        {{}, '.', waiting.arg(QStringLiteral("In 1、In 2、In 3 以及另外 2 个"))},
+        {{100}, '.', waiting.arg(QStringLiteral("In 2、In 3、In 4、In 5"))},
+        {{101}, '.', waiting.arg(QStringLiteral("In 3、In 4、In 5"))},
+    };
+    std::string applied;
     Run(0, [&](CRunCyclePlanDlg& run) {
-        const auto watch = [&](const QString& until) {
-            return pumpUntil([&] {
-                if (!run.TitleText().isEmpty() && (titles.empty() || titles.back() != run.TitleText()))
-                    titles.push_back(run.TitleText());
-                return !titles.empty() && titles.back() == until;
-            });
-        };
-        // The query's echo reports no size: after 10 s the step says so.
-        ASSERT_TRUE(watch("B (输入信号 1_1 DVI 的分辨率未读取，已跳过)"));
-        link.simulator.Respond("SW RISR", [](const std::string&, int) {
-            return std::optional<std::vector<ProcessorSimulator::Answer>>{
-                {{"SW READ_INPUT_SOURCE_RESOLUTION 100 0 0 1920 1080\r\n"}}};
-        });
-        ASSERT_TRUE(pumpUntil([&] { return Count(kPlanB.back()) >= 1; }, 20000));
+        for (const auto& [read, goes, band] : steps) {
+            for (const uint32_t id : read)
+                SetUnread({id}, false);
+            EXPECT_EQ(Applied(Step(1s)), goes) << band.toStdString();
+            EXPECT_EQ(run.TitleText(), band);
+        }
+        // Ten seconds since the wait began: skipped, not applied.
+        for (int second = 3; second <= 10; ++second)
+            applied += Applied(Step(1s));
+        EXPECT_EQ(run.TitleText(), QStringLiteral("M (输入信号 In 3、In 4、In 5 的分辨率未读取，已跳过)"));
+        // Read by its next turn, three seconds on: applied then.
+        SetUnread({102, 103, 104}, false);
+        for (int second = 1; second <= 3; ++second)
+            applied += Applied(Step(1s));
     });
-    EXPECT_EQ(Count(kPlanB.front()), 1u);
-    EXPECT_EQ(titles, (std::vector<QString>{"B (正在读取输入信号 1_1 DVI 的分辨率...)",
-                                            "B (输入信号 1_1 DVI 的分辨率未读取，已跳过)"}));
+    EXPECT_EQ(applied, "..........W");
 }
 
-// Applied once its input is read, half a second into the wait, a step shows
-// its whole seconds from then on, not the rest of the wait's second.
-TEST_F(CycleRunner, AStepThatWaitedShowsItsFullSecondsOnceApplied)
+// The step's seconds start once it is applied: none pass while it waits,
+// however long, nor does the rest of the second the wait ended in count.
+TEST_F(CycleRunner, AStepCountsItsSecondsOnlyOnceApplied)
 {
     ListCycle("tour", {{"B", 2}, {"A", 1}});
-    const auto source = link.processor->GetSigSrc(100);
-    source->SetReadSession(0);
-    const auto start = std::chrono::steady_clock::now();
+    SetUnread({100});
+    const QString waiting = QStringLiteral("B (正在读取输入信号 100 的分辨率...)");
+    // The step, whether input 100 is read by then; what goes out and the band.
+    const std::tuple<platform::Duration, bool, char, QString> steps[] = {
+        {1s, false, '.', waiting},       {1s, false, '.', waiting},       {1s, false, '.', waiting},
+        {1s, false, '.', waiting},       {500ms, true, 'W', "B (2 sec)"}, {500ms, true, '.', "B (2 sec)"},
+        {500ms, true, '.', "B (1 sec)"}, {1s, true, 'A', "A (1 sec)"},
+    };
     Run(0, [&](CRunCyclePlanDlg& run) {
-        ASSERT_TRUE(pumpUntil([&] { return run.IsWaitingForInputs(); }));
-        const auto half = std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(1)) / 2;
-        pumpUntil([] { return false; }, int(half.count()));
-        EXPECT_EQ(Count(kPlanB.front()), 0u);
-        source->SetReadSession(link.processor->link().Session());
-        ASSERT_TRUE(pumpUntil([&] { return Count(kClear) >= 1; }));
+        int at = 0;
+        for (const auto& [step, read, goes, band] : steps) {
+            SCOPED_TRACE(at += int(std::chrono::duration_cast<std::chrono::milliseconds>(step).count()));
+            SetUnread({100}, !read);
+            EXPECT_EQ(Applied(Step(step)), goes);
+            EXPECT_EQ(run.TitleText(), band);
+            EXPECT_EQ(run.IsWaitingForInputs(), !read);
+        }
     });
-    const auto applies = Applies(start);
-    ASSERT_GE(applies.size(), 2u);
-    EXPECT_EQ(applies[0].first + applies[1].first, "BA");
-    // Less a fifth of a second for the timer's slack; the rest of the wait's
-    // second would leave it 1.4 s.
-    EXPECT_GE(applies[1].second - applies[0].second, Seconds(2) - Seconds(1) / 5);
+}
+
+// The band's letters and "…" come from the Latin family with English
+// chosen, what it lacks from the Chinese font; Chinese keeps that font.
+TEST(PaintedText, TakesTheLatinFamilyInEnglishOnly)
+{
+    const std::string table = qz::vok::path::GetSysPath() + "/LanguageTr.xml";
+    const auto chinese = qScopeGuard([&] { qel::CLanguageTr::get_instance().Load(0, table); });
+    for (const int mode : {0, 1}) {
+        qel::CLanguageTr::get_instance().Load(mode, table);
+        EXPECT_EQ(PaintedTextFont(QFont(QStringLiteral("宋体"))).families().join(','),
+                  mode == 0 ? QStringLiteral("宋体") : QString::fromLatin1(ui::kLatinFamily) + QStringLiteral(",宋体"));
+    }
 }

@@ -125,6 +125,17 @@ QStringList ShownTexts(QWidget& window)
     return texts;
 }
 
+// The room a window manager's caption needs for `title`, measured apart from
+// the widening: a caption font of up to 11 pt bold on the common desktops,
+// beside the caption's icon and buttons.
+int CaptionNeed(const QString& title)
+{
+    QFont font = QApplication::font();
+    font.setPointSize(11);
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 96;
+}
+
 // Checks each text a window shows (control, title, painted line) against its room.
 void CheckFit(QWidget& window, int& checked)
 {
@@ -137,7 +148,7 @@ void CheckFit(QWidget& window, int& checked)
     window.render(&image);
     ui::setTextLineProbe({});
     ++checked;
-    EXPECT_LE(ui::TitleWidth(window.windowTitle()), window.width()) << where << " title";
+    EXPECT_LE(CaptionNeed(window.windowTitle()), window.width()) << where << " title";
     for (QWidget* w : window.findChildren<QWidget*>()) {
         const std::string text = ui::ControlText(*w).toStdString();
         if (!w->isVisible() || w->isWindow() || text.empty())

@@ -3,6 +3,7 @@
 // drag, the first plan's grid and the shipped data.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QImage>
 #include <QXmlStreamReader>
 #include <array>
@@ -303,6 +304,34 @@ TEST(ShippedData, AKeptTableTakesTheShippedEnglishButWhatTheOperatorWrote)
     }
 }
 
+// A menu file kept in Sys that an earlier version shipped unedited reads as
+// the menu shipped now, whatever its layout; an edited one stays, and so
+// does one that another language's file shipped.
+TEST(ShippedData, AKeptMenuAnEarlierVersionShippedReadsAsTheOneShippedNow)
+{
+    const std::string earlier =
+        tavrix::test::ReadText(fs::path(TAVRIX_SOURCE_DIR) / "tests/frame/data/earlier_menus/MainMenu2-80ab321.xml");
+    const std::string edited = std::regex_replace(earlier, std::regex("Caption=\"Lock\""), "Caption=\"Lock it\"");
+    const std::string relaid = std::regex_replace(earlier, std::regex("\n\t*"), "\r\n  ");
+    const auto shipped = [](const char* file) { return MenuFrom(ShippedMenu(file)); };
+    // The language mode, what its file in Sys holds, the menu bar it reads.
+    const std::tuple<int, std::string, ui::MenuSpec> cases[] = {
+        {1, earlier, shipped("MainMenu2.xml")},
+        {1, relaid, shipped("MainMenu2.xml")},
+        {1, edited, MenuFrom(edited)},
+        {0, earlier, MenuFrom(earlier)},
+        {0, ShippedMenu("MainMenu.xml"), shipped("MainMenu.xml")},
+    };
+    ASSERT_FALSE(MenuFrom(earlier) == shipped("MainMenu2.xml"));
+    for (const auto& [mode, kept, reads] : cases) {
+        WriteText(MainMenuPath(mode), kept);
+        ui::MenuSpec menu;
+        BuildMainMenu(menu, mode);
+        EXPECT_TRUE(menu == reads) << mode << "\n" << kept;
+    }
+    CQelContext::Destroy();
+}
+
 // An entry whose Chinese holds a term of the glossary at the table's head
 // names the thing as the glossary does ("IP address:" is the label in the
 // processor's connection group).
@@ -551,32 +580,37 @@ TEST(PlanGrid, TakesTheWallAndForCellSizedKindsTheSizesAndWatchWindows)
 }
 
 // The start's notice stays a readable box however many files it names:
-// at most kNamedFiles in all, each kind under its lead, the rest counted.
+// at most kNamedFiles in all, one at least of each kind under its lead,
+// the rest of a kind counted at the end of its last line named.
 TEST(FileNotices, NameAtMostTwentyFilesAndCountTheRest)
 {
     // The message's shape: D, L and R the kinds' leads, "<n>f" a run of
-    // named files, "+<n>" the count of the rest.
+    // named files, "+<n>" the count its last line ends with.
     const auto shape = [](const QString& text) {
+        const QRegularExpression more(QStringLiteral("；另有 (\\d+) 个文件"));
         std::string out;
         int run = 0;
         for (const QString& line : text.split('\n')) {
             if (line.startsWith("/p/")) {
                 ++run;
+                if (const auto count = more.match(line); count.hasMatch())
+                    out += std::to_string(std::exchange(run, 0)) + "f+" + count.captured(1).toStdString() + " ";
                 continue;
             }
             out += run ? std::to_string(std::exchange(run, 0)) + "f " : "";
             out += line == Tr(damagetext::kFiles)         ? "D "
                    : line == Tr(damagetext::kListedAgain) ? "L "
                    : line == Tr(damagetext::kNameRefused) ? "R "
-                                                          : "+" + line.section(' ', 1, 1).toStdString() + " ";
+                                                          : "? ";
         }
         return out + (run ? std::to_string(run) + "f " : "");
     };
     const std::tuple<size_t, size_t, size_t, std::string> cases[] = {
         {20, 0, 0, "D 20f "},
-        {21, 0, 0, "D 20f +1 "},
-        {0, 300, 0, "L 20f +280 "},
-        {18, 5, 1, "D 18f L 2f +3 R +1 "},
+        {21, 0, 0, "D 20f+1 "},
+        {0, 300, 0, "L 20f+280 "},
+        {18, 5, 1, "D 18f L 1f+4 R 1f "},
+        {25, 3, 2, "D 18f+7 L 1f+2 R 1f+1 "},
     };
     for (const auto& [damaged, listed, refused, expected] : cases) {
         std::map<FileNotice, std::vector<std::string>> notices;

@@ -21,6 +21,7 @@
 #include "tests/support/recording_channel.h"
 #include "tests/support/ui/ui_test.h"
 #include "tests/views/button_images.h"
+#include "views/input_wait_texts.h"
 #include "views/multi_screen_view.h"
 #include "views/switch_view.h"
 #include "views/view_dialogs.h"
