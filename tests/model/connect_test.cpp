@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 using namespace std::chrono_literals;
 using tavrix::test::WaitFor;
@@ -82,6 +83,9 @@ TEST(ProcessorConnect, TcpRegistersANewChannelEachTime)
               "PRO_Tcp_" + std::to_string(std::stoi(name.substr(8)) + 1));
     EXPECT_TRUE(std::dynamic_pointer_cast<CIoChannel>(channel) &&
                 !std::dynamic_pointer_cast<CIoChannel>(channel)->HasIoThread());
+    // Nothing else holds the old channel, nor so its receive ring.
+    const std::weak_ptr<CNetChannel> old = std::exchange(channel, nullptr);
+    EXPECT_TRUE(old.expired());
     CNetManager::get_instance().CloseAndRemove(second);
 }
 

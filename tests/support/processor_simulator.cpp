@@ -48,6 +48,7 @@ struct ProcessorSimulator::Impl {
     bool echoAll = true;
     Millis echoDelay{0};
     size_t connections = 0;
+    size_t open = 0;      // sessions.size(), for the tests
     size_t dropAfter = 0; // lines still to take before a drop; 0: none
     size_t dropEvery = 0; // what dropAfter starts again from after a drop; 0: once
 
@@ -56,6 +57,11 @@ struct ProcessorSimulator::Impl {
 
     std::vector<Answer> AnswersFor(const std::string& line);
     void Accept();
+    // A session whose reading has ended for good: what is pushed no longer
+    // piles up in its outbox, so drops by the thousand stay cheap.
+    void Forget(const Session* session);
+    // After each change of `sessions`.
+    void CountSessions();
 };
 
 class ProcessorSimulator::Impl::Session : public std::enable_shared_from_this<Session> {
@@ -105,6 +111,8 @@ protected:
             if (error) {
                 if (self->Transient(error))
                     self->RetryLater([self] { self->Read(); });
+                else
+                    self->owner_.Forget(self.get());
                 return;
             }
             self->Received(n);
@@ -291,6 +299,21 @@ std::vector<ProcessorSimulator::Answer> ProcessorSimulator::Impl::AnswersFor(con
     return {{line, echoDelay}};
 }
 
+void ProcessorSimulator::Impl::Forget(const Session* session)
+{
+    std::erase_if(sessions, [session](const auto& held) { return held.get() == session; });
+    CountSessions();
+}
+
+void ProcessorSimulator::Impl::CountSessions()
+{
+    {
+        std::lock_guard guard(lock);
+        open = sessions.size();
+    }
+    changed.notify_all();
+}
+
 void ProcessorSimulator::Impl::Accept()
 {
     acceptor.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
@@ -302,7 +325,7 @@ void ProcessorSimulator::Impl::Accept()
             std::lock_guard guard(lock);
             ++connections;
         }
-        changed.notify_all();
+        CountSessions();
         session->Start();
         Accept();
     });
@@ -468,6 +491,12 @@ bool ProcessorSimulator::WaitForConnection(Millis timeout) const
     return impl_->changed.wait_for(guard, timeout, [&] { return impl_->connections > 0; });
 }
 
+bool ProcessorSimulator::WaitForOpenConnections(size_t count, Millis timeout) const
+{
+    std::unique_lock guard(impl_->lock);
+    return impl_->changed.wait_for(guard, timeout, [&] { return impl_->open <= count; });
+}
+
 size_t ProcessorSimulator::Connections() const
 {
     std::lock_guard guard(impl_->lock);
@@ -481,6 +510,7 @@ void ProcessorSimulator::DropConnections()
         for (auto& session : impl->sessions)
             session->Close();
         impl->sessions.clear();
+        impl->CountSessions();
         done.set_value();
     });
     done.get_future().wait();
@@ -516,6 +546,7 @@ std::string ProcessorSimulator::OpenPty()
     asio::post(impl_->io, [impl = impl_.get(), master, path, &done] {
         std::shared_ptr<Impl::Session> session = std::make_shared<PtySession>(*impl, master, path);
         impl->sessions.push_back(session);
+        impl->CountSessions();
         session->Start();
         done.set_value();
     });
@@ -535,6 +566,7 @@ void ProcessorSimulator::ClosePty(const std::string& slavePath)
                 ++it;
             }
         }
+        impl->CountSessions();
         done.set_value();
     });
     done.get_future().wait();

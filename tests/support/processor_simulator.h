@@ -76,6 +76,9 @@ public:
     bool WaitForConnection(Millis timeout) const;
     // Connections accepted so far.
     size_t Connections() const;
+    // True once at most `count` connections and pseudo-terminals are held:
+    // one dropped or closed by its client is let go. False after `timeout`.
+    bool WaitForOpenConnections(size_t count, Millis timeout) const;
     // Drops every open connection; the simulator goes on listening.
     void DropConnections();
     // Drops the connection that takes the `count`th line from now on.

@@ -1,4 +1,5 @@
 #include "comm/net_manager.h"
+#include "platform/asio.h"
 #include "tests/support/processor_simulator.h"
 #include "tests/support/recording_channel.h"
 
@@ -68,6 +69,37 @@ TEST(ProcessorSimulator, RecordsEchoesAndAnswersThroughTheChannel)
                                         "ack:GP CDMS 0\r\n", "other:NOISE 1\r\n"}));
     channel->Close();
     EXPECT_FALSE(channel->CheckConnected());
+}
+
+// A connection the simulator drops, or whose client closes it, is let go:
+// a run of thousands of drops must not keep every one, with all that is
+// pushed to it.
+TEST(ProcessorSimulator, LetsDroppedAndClosedConnectionsGo)
+{
+    namespace asio = boost::asio;
+    ProcessorSimulator simulator;
+    asio::io_context io;
+    const asio::ip::tcp::endpoint at(asio::ip::make_address_v4("127.0.0.1"), simulator.Port());
+    const std::string line = "GP TYPE\r\n";
+    for (const bool dropped : {true, false, true, false}) {
+        simulator.DropAfterLines(dropped ? 2 : 0);
+        asio::ip::tcp::socket socket(io);
+        socket.connect(at);
+        // Held once it echoes.
+        std::string heard(line.size(), '\0');
+        asio::write(socket, asio::buffer(line));
+        asio::read(socket, asio::buffer(heard));
+        if (dropped) {
+            asio::write(socket, asio::buffer(line));
+            boost::system::error_code end;
+            asio::read(socket, asio::buffer(heard), end);
+            EXPECT_EQ(end, asio::error::eof);
+        } else {
+            socket.close();
+        }
+        EXPECT_TRUE(simulator.WaitForOpenConnections(0, 5s)) << (dropped ? "dropped" : "closed");
+    }
+    EXPECT_EQ(simulator.Connections(), 4u);
 }
 
 TEST(RecordingChannel, RefusesAnyAddressButLoopback)
