@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <functional>
 #include <regex>
 #include <sys/stat.h>
@@ -8,6 +11,21 @@
 #include "context/context.h"
 #include "core/damaged_files.h"
 #include "plan_files_support.h"
+
+namespace {
+
+// The folders opened for reading.
+std::atomic<int> g_folderOpens{0};
+
+} // namespace
+
+// The library's folder reads come here before the C library's.
+extern "C" DIR* opendir(const char* name)
+{
+    static const auto real = reinterpret_cast<DIR* (*)(const char*)>(::dlsym(RTLD_NEXT, "opendir"));
+    ++g_folderOpens;
+    return real(name);
+}
 
 namespace {
 
@@ -247,7 +265,9 @@ TEST_F(CyclePlans, DamagedCycleFilesAreKeptAndNeverRewrittenEmpty)
         WriteText(CQelCyclePlan::FilePath(name), damaged[i]);
     }
     WriteText(CQelCyclePlanMan::ListPath(), list);
+    g_folderOpens = 0;
     ASSERT_TRUE(cycles->LoadList());
+    EXPECT_EQ(g_folderOpens, 1); // one read of the folder, however many are kept
     ASSERT_EQ(cycles->GetPlans().size(), damaged.size());
     ASSERT_TRUE(cycles->SaveList()); // as at shut-down
     for (size_t i = 0; i < damaged.size(); ++i) {
