@@ -12,10 +12,13 @@ namespace {
 // Scans up to `count` comma-separated decimal fields the way "%d,%d,..."
 // would: blanks before a number are skipped, the comma must follow the
 // number at once. The first field that does not scan or does not fit in 32
-// bits ends the scan. Returns the number of fields stored.
-int ScanFields(const std::string& text, int32_t* const fields[], int count)
+// bits ends the scan. Returns the number of fields stored; `stop`, when
+// given, is where the scan ended.
+int ScanFields(const std::string& text, int32_t* const fields[], int count, const char** stop = nullptr)
 {
     const char* p = text.c_str();
+    if (stop)
+        *stop = p;
     for (int i = 0; i < count; ++i) {
         if (i > 0) {
             if (*p != ',') {
@@ -31,8 +34,16 @@ int ScanFields(const std::string& text, int32_t* const fields[], int count)
         }
         *fields[i] = static_cast<int32_t>(value);
         p = end;
+        if (stop)
+            *stop = p;
     }
     return count;
+}
+
+// The fields TextToTriple takes: three with exactly two commas, else two.
+int TripleFieldCount(const std::string& text)
+{
+    return std::count(text.begin(), text.end(), ',') == 2 ? 3 : 2;
 }
 
 std::string JoinFields(std::initializer_list<int32_t> fields)
@@ -160,9 +171,20 @@ ResolutionTriple TextToTriple(const std::string& text)
         return triple;
     }
     int32_t* const fields[] = {&triple.width, &triple.height, &triple.rate};
-    const bool withRate = std::count(text.begin(), text.end(), ',') == 2;
-    ScanFields(text, fields, withRate ? 3 : 2);
+    ScanFields(text, fields, TripleFieldCount(text));
     return triple;
+}
+
+bool IsWholeTriple(const std::string& text)
+{
+    ResolutionTriple triple;
+    int32_t* const fields[] = {&triple.width, &triple.height, &triple.rate};
+    const int count = TripleFieldCount(text);
+    const char* stop = nullptr;
+    if (ScanFields(text, fields, count, &stop) < count)
+        return false;
+    const std::string_view rest(stop);
+    return rest.starts_with(',') || TrimAttributeText(rest).empty();
 }
 
 bool TriplesDiffer(const ResolutionTriple& a, const ResolutionTriple& b)

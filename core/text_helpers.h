@@ -35,6 +35,12 @@ std::string TripleToText(const ResolutionTriple& triple);
 // Starts from (0, 0, 60); the rate is read only when the text holds exactly
 // two commas.
 ResolutionTriple TextToTriple(const std::string& text);
+// Whether TextToTriple reads `text` whole: every field it takes is a
+// decimal number within 32 bits, ended by the next comma or, for the last
+// one read, by the text's end or the fields it leaves unread; blanks before
+// a number and at the end are allowed. Not so for the empty text, "abc",
+// "1920,1e3,60" or "0x780,0x438,60".
+bool IsWholeTriple(const std::string& text);
 // "v1,v2,...": decimal values joined by commas; "" for none.
 std::string IntListToText(const std::vector<int32_t>& values);
 // Split at commas; empty pieces are skipped and each piece is its leading

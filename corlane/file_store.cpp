@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -68,6 +69,35 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<std::string, outcome> map_;
+};
+
+// The folders a cleared_folder is held for, once for each.
+class cleared_folders {
+public:
+    static cleared_folders& get()
+    {
+        static cleared_folders instance;
+        return instance;
+    }
+    void add(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        folders_.insert(folder);
+    }
+    void remove(const std::string& folder)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        folders_.erase(folders_.find(folder));
+    }
+    bool contains(const std::string& folder) const
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return folders_.contains(folder);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::multiset<std::string> folders_;
 };
 
 // The file a replace writes: the link's target for a link, the path itself
@@ -187,6 +217,8 @@ void remove_if_unheld(int dir_fd, const char* name)
 // The leftovers of the targets whose prefixes are given.
 void remove_leftovers(const std::string& folder, const std::set<std::string>& prefixes)
 {
+    if (cleared_folders::get().contains(folder))
+        return;
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
@@ -509,7 +541,11 @@ keep_result keep_as_bad(const std::string& path, std::string_view bytes)
     target_file target;
     std::string temp;
     int fd = -1;
-    if (resolve_target(bad, target, error) && write_temporary(target, bytes, mode, temp, fd, error)) {
+    if (holds(bad, bytes)) {
+        // As at each start after the damage: each write waits for the disk.
+        remove_leftovers(std::vector<std::string>{bad});
+        result.kept = true;
+    } else if (resolve_target(bad, target, error) && write_temporary(target, bytes, mode, temp, fd, error)) {
         if (std::rename(temp.c_str(), target.path.c_str()) == 0) {
             sync_folder(folder_of(target.path));
             result.kept = true;
@@ -584,6 +620,16 @@ std::vector<folder_entry> read_folder(const std::string& folder, std::string& er
     if (!links.empty())
         remove_leftovers(links);
     return entries;
+}
+
+cleared_folder::cleared_folder(std::string folder) : folder_(std::move(folder))
+{
+    cleared_folders::get().add(folder_);
+}
+
+cleared_folder::~cleared_folder()
+{
+    cleared_folders::get().remove(folder_);
 }
 
 outcome last_outcome(const std::string& path)

@@ -123,6 +123,23 @@ struct folder_entry {
 };
 std::vector<folder_entry> read_folder(const std::string& folder, std::string& error);
 
+// Held by whoever just read `folder` whole with read_folder, which cleared
+// what killed saves had left there, for the work that follows that read:
+// meanwhile the saves and keeps of files in the folder do not look for
+// their own leftovers again, so that keeping a thousand damaged files as
+// .bad reads their folder once. A save killed meanwhile in another program
+// leaves its file to the next save after this one goes, or the next read.
+class cleared_folder {
+public:
+    explicit cleared_folder(std::string folder);
+    ~cleared_folder();
+    cleared_folder(const cleared_folder&) = delete;
+    cleared_folder& operator=(const cleared_folder&) = delete;
+
+private:
+    std::string folder_;
+};
+
 // What the last read or keep of `path` in this process found.
 enum class outcome {
     none,        // read, missing or never looked at

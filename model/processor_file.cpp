@@ -206,29 +206,20 @@ const Key<PlanSlot> kPlanSlotKeys[] = {
      [](const PlanSlot& slot) { return slot.name; }},
 };
 
-// The source's defaults that follow its type, and its children.
-void FinishSource(Source& s, const pt::ptree& node)
-{
-    s.adjust = CQelSigSrc::DefaultAdjust(s.type);
-    xml::ReadEach(node, "Child", kChildKeys, [&](Child child) {
-        const bool repeated =
-            std::any_of(s.children.begin(), s.children.end(), [&](const auto& o) { return o.id == child.id; });
-        if (!repeated)
-            s.children.push_back(std::move(child));
-    });
-}
-
-// Input sizes a source cannot hold (SourceSize): each is read as no
-// signal, and the first is named with how many more there were.
+// Input sizes a source cannot hold (SourceSize), and stored texts that are
+// no size at all: each is read as no signal, and the first is named with
+// how many more there were.
 class SizeDamage {
 public:
-    void Take(Resolution& size, const std::string& what)
+    // `size` as read from the attribute `stored`, absent when it was.
+    void Take(Resolution& size, const std::optional<std::string>& stored, const std::string& what)
     {
-        const Resolution held = SourceSize(size);
-        if (held == size)
+        const bool number = !stored || IsWholeTriple(*stored);
+        const Resolution held = SourceSize(number ? size : Resolution{0, 0, size.rate});
+        if (held == size && number)
             return;
         if (first_.empty())
-            first_ = "the size " + TripleToText(size) + " of " + what;
+            first_ = "the size \"" + stored.value_or(TripleToText(size)) + "\" of " + what;
         else
             ++more_;
         size = held;
@@ -238,13 +229,37 @@ public:
         if (first_.empty())
             return {};
         return first_ + (more_ ? " and " + std::to_string(more_) + " more are" : " is") +
-               " not positive, read as no signal";
+               " not two positive whole numbers, read as no signal";
     }
 
 private:
     std::string first_;
     size_t more_ = 0;
 };
+
+std::optional<std::string> StoredSize(const pt::ptree& node)
+{
+    return xml::AttributeReader(node).Text("resolution");
+}
+
+// The source's defaults that follow its type, and its children; their
+// sizes go through `damage` when given.
+void FinishSource(Source& s, const pt::ptree& node, SizeDamage* damage)
+{
+    const std::string name = "source " + std::to_string(s.id);
+    if (damage)
+        damage->Take(s.resolution, StoredSize(node), name);
+    s.adjust = CQelSigSrc::DefaultAdjust(s.type);
+    xml::ReadEach(node, "Child", kChildKeys, [&](Child child, const pt::ptree& childNode) {
+        const bool repeated =
+            std::any_of(s.children.begin(), s.children.end(), [&](const auto& o) { return o.id == child.id; });
+        if (repeated)
+            return;
+        if (damage)
+            damage->Take(child.resolution, StoredSize(childNode), name + " child " + std::to_string(child.id));
+        s.children.push_back(std::move(child));
+    });
+}
 
 void Parse(const pt::ptree& tree, Data& d, SizeDamage& damage)
 {
@@ -276,11 +291,7 @@ void Parse(const pt::ptree& tree, Data& d, SizeDamage& damage)
     const pt::ptree& signalSource = Required(root, "SignalSource");
     xml::ReadKeys(xml::Element(signalSource, "SignalSource"), kSignalSourceKeys, d);
     xml::ReadEach(signalSource, "SigSrc", kSourceKeys, [&](Source s, const pt::ptree& node) {
-        FinishSource(s, node);
-        const std::string name = "source " + std::to_string(s.id);
-        damage.Take(s.resolution, name);
-        for (auto& child : s.children)
-            damage.Take(child.resolution, name + " child " + std::to_string(child.id));
+        FinishSource(s, node, &damage);
         if (!hasBoard(s.boardId))
             s.boardId = kNoId;
         const bool repeated =
@@ -443,7 +454,8 @@ bool RenameSourceInFile(std::string& text, uint32_t id, const std::string& name,
             if (s.id != id)
                 continue;
             xml::ReadKeys(e, kSourceKeys, s);
-            FinishSource(s, node);
+            // Its size is written back as it was read: the load told any damage.
+            FinishSource(s, node, nullptr);
             s.name = name;
             // The attributes go back in the file's order; the children stay.
             auto& attrs =

@@ -37,8 +37,8 @@ ProcessorFileData FirstStartProcessorFile();
 // Reads the text of a processor file. False, with the reason, when it is
 // not well-formed, not version "V1", lacks a required element or attribute
 // or holds a number that is not one. True otherwise, `reason` then naming
-// the damage read as safe values (an input size that is not positive, read
-// as no signal), empty when there was none.
+// the damage read as safe values (an input size that is not positive or
+// not a number, read as no signal), empty when there was none.
 bool ParseProcessorFile(const std::string& text, ProcessorFileData& data, std::string& reason);
 
 // The file's text: UTF-8, one tab a level, sources by ascending id.

@@ -29,9 +29,9 @@ Resolution CQelChildSigSrc::GetResolution() const
 
 bool CQelChildSigSrc::SetResolution(const Resolution& resolution)
 {
-    if (!IsPositive(resolution))
+    if (resolution.rate < 1)
         return false;
-    WriteLocked(lock_, resolution_, resolution);
+    WriteLocked(lock_, resolution_, SourceSize(resolution));
     return true;
 }
 

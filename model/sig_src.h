@@ -36,8 +36,9 @@ public:
     std::string GetName() const { return name_; }
     uint32_t GetRoutingId() const { return routingId_; }
     Resolution GetResolution() const;
-    // A four-way input reports each of its pictures on its own. False, and
-    // nothing changes, when it is not positive (IsPositive).
+    // A four-way input reports each of its pictures on its own; a size
+    // without a picture is no signal, 0 x 0, as every record holds it
+    // (SourceSize). False, and nothing changes, for a rate below 1 Hz.
     bool SetResolution(const Resolution& resolution);
     // The link session in which the device last reported the picture's
     // size; 0 while the size is only the one it was made with.

@@ -67,6 +67,8 @@ FolderFiles ReadPlanFolder()
             files.names.push_back(std::move(entry.name));
     if (!error.empty())
         LogError(error);
+    else
+        files.cleared = std::make_shared<const qz::vok::file_store::cleared_folder>(qz::vok::path::GetPlanPath());
     return files;
 }
 

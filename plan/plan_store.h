@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "corlane/file_store.h"
 
 // Names and files of the plan folder: which names may become file names,
 // and the few file operations the plan and cycle-plan stores share.
@@ -25,9 +28,11 @@ bool MoveIfPresent(const std::string& from, const std::string& to, bool& moved, 
 
 // The plan folder's regular files (links followed), as one look finds
 // them: what the lists are checked against. The look removes what killed
-// saves left there (corlane/file_store.h: read_folder).
+// saves left there (corlane/file_store.h: read_folder); while the files
+// are held, the files kept or saved in the folder leave that to it.
 struct FolderFiles {
     std::vector<std::string> names;
+    std::shared_ptr<const qz::vok::file_store::cleared_folder> cleared;
 };
 FolderFiles ReadPlanFolder();
 

@@ -435,7 +435,7 @@ TEST(LedWindowList, SharesOnlyAnEqualPieceAndNumbersLinesPerOutput)
 }
 
 // Model 9 shows a watch cell on its one output: in no more tiles than that
-// output shows, else in none.
+// output shows, else in none, the cell then told as left unshown.
 TEST_F(InputOnlyCommands, AWatchCellTakesNoMoreTilesThanItsOutputShows)
 {
     const std::tuple<int32_t, int32_t, size_t> cells[] = {{7681, 19440, 36}, {7682, 1080, 0}, {1920, 19441, 0}};
@@ -446,6 +446,8 @@ TEST_F(InputOnlyCommands, AWatchCellTakesNoMoreTilesThanItsOutputShows)
         record.rect = {0, 0, width, height};
         record.fixedOutput = 1;
         record.fixedBoard = 100;
-        EXPECT_EQ(sender.CutFixedOutput(record).pieces.size(), tiles) << width << " x " << height;
+        const auto cut = sender.CutFixedOutput(record);
+        EXPECT_EQ(cut.pieces.size(), tiles) << width << " x " << height;
+        EXPECT_EQ(cut.unshown.size(), tiles == 0 ? 1u : 0u) << width << " x " << height;
     }
 }

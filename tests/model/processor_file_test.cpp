@@ -5,9 +5,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "core/events.h"
-#include "core/text_helpers.h"
 #include "model/input_osd.h"
 #include "model/model_log.h"
 #include "model/net_type.h"
@@ -290,21 +291,34 @@ TEST(ProcessorFile, UnusableFileLeavesDefaultsAndIsKeptAsBad)
     EXPECT_TRUE(fresh->LoadPro(path));
 }
 
-// The previous version saved -1,-1 for an end before its start: a size no
-// picture has loads as no signal, and the file is told as damaged.
+// The previous version saved -1,-1 for an end before its start, and a
+// hand-edited file may hold anything: a size that is no picture's, or no
+// number, loads as no signal, in a source or a child, and the file is told
+// as damaged. Every form a real file may carry still reads.
 TEST(ProcessorFile, InputSizesThatAreNotPositiveLoadAsNoSignal)
 {
     const std::string path = CQelProcessor::ProFilePath();
-    for (const auto& [size, loaded] : {std::pair{"1,1,60", Resolution{1, 1, 60}},
-                                       {"0,0,60", {0, 0, 60}},
-                                       {"-1,-1,60", {0, 0, 60}},
-                                       {"0,720,30", {0, 0, 30}}}) {
-        fs::remove(path + ".bad");
-        bool ok = false;
-        auto p = Load(MinimalFile(8, "<SigSrc id=\"1\" resolution=\"" + std::string(size) + "\"/>"), &ok);
-        EXPECT_TRUE(ok && !p->GetSigSrc(1)->IsJoined()) << size;
-        EXPECT_EQ(p->GetSigSrc(1)->GetResolution(), loaded) << size;
-        EXPECT_EQ(fs::exists(path + ".bad"), TripleToText(loaded) != size) << size;
+    std::vector<std::tuple<std::string, Resolution, bool>> cases = {{"1,1,60", {1, 1, 60}, false},
+                                                                    {"0,0,60", {0, 0, 60}, false},
+                                                                    {" 1920, 1080 ", {1920, 1080, 60}, false},
+                                                                    {"1920,1080,50,1", {1920, 1080, 60}, false},
+                                                                    {"0,720,30", {0, 0, 30}, true}};
+    for (const char* damage :
+         {"-1,-1,60", "abc,1080,60", "99999999999,1080,60", "0x780,0x438,60", "", "1920,1e3,60", "1920,1080,60x"})
+        cases.emplace_back(damage, Resolution{0, 0, 60}, true);
+    for (const auto& [size, loaded, damaged] : cases) {
+        const std::string attr = "resolution=\"" + size + "\"";
+        for (const std::string& source :
+             {"<SigSrc id=\"1\" " + attr + "/>", "<SigSrc id=\"1\"><Child id=\"2\" " + attr + "/></SigSrc>"}) {
+            fs::remove(path + ".bad");
+            bool ok = false;
+            auto p = Load(MinimalFile(8, source), &ok);
+            ASSERT_TRUE(ok) << source;
+            EXPECT_FALSE(p->GetSigSrc(1)->IsJoined()) << source;
+            const auto child = p->GetSigSrc(1)->GetChild(2);
+            EXPECT_EQ(child ? child->GetResolution() : p->GetSigSrc(1)->GetResolution(), loaded) << source;
+            EXPECT_EQ(fs::exists(path + ".bad"), damaged) << source;
+        }
     }
     fs::remove(path + ".bad");
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <dirent.h>
+#include <dlfcn.h>
 #include <functional>
 #include <regex>
 #include <sys/stat.h>
@@ -8,6 +11,32 @@
 #include "context/context.h"
 #include "core/damaged_files.h"
 #include "plan_files_support.h"
+
+namespace {
+
+// The folders opened for reading, and whether the entries read say their
+// type or, as on some network and older file systems, DT_UNKNOWN.
+std::atomic<int> g_folderOpens{0};
+std::atomic<bool> g_typesUnreported{false};
+
+} // namespace
+
+// The library's folder reads come here before the C library's.
+extern "C" DIR* opendir(const char* name)
+{
+    static const auto real = reinterpret_cast<DIR* (*)(const char*)>(::dlsym(RTLD_NEXT, "opendir"));
+    ++g_folderOpens;
+    return real(name);
+}
+
+extern "C" dirent* readdir(DIR* dir)
+{
+    static const auto real = reinterpret_cast<dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir"));
+    dirent* entry = real(dir);
+    if (entry && g_typesUnreported)
+        entry->d_type = DT_UNKNOWN;
+    return entry;
+}
 
 namespace {
 
@@ -247,7 +276,9 @@ TEST_F(CyclePlans, DamagedCycleFilesAreKeptAndNeverRewrittenEmpty)
         WriteText(CQelCyclePlan::FilePath(name), damaged[i]);
     }
     WriteText(CQelCyclePlanMan::ListPath(), list);
+    g_folderOpens = 0;
     ASSERT_TRUE(cycles->LoadList());
+    EXPECT_EQ(g_folderOpens, 1); // one read of the folder, however many are kept
     ASSERT_EQ(cycles->GetPlans().size(), damaged.size());
     ASSERT_TRUE(cycles->SaveList()); // as at shut-down
     for (size_t i = 0; i < damaged.size(); ++i) {
@@ -340,13 +371,18 @@ TEST_F(CyclePlans, MissingListsAreMadeAgainFromTheFilesInNameOrder)
          },
          {"a1", "b1", "c0"}},
     };
-    for (const auto& [list, load, names] : cases) {
-        fs::remove(list);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(load(), names);
-        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("tavrix: " + list + ": the ", 0), 0u) << list;
-        EXPECT_EQ(load(), names); // from the list written
+    // Also where the folder does not say which entries are files.
+    for (const bool unreported : {false, true}) {
+        g_typesUnreported = unreported;
+        for (const auto& [list, load, names] : cases) {
+            fs::remove(list);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(load(), names) << unreported;
+            EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("tavrix: " + list + ": the ", 0), 0u) << list;
+            EXPECT_EQ(load(), names); // from the list written
+        }
     }
+    g_typesUnreported = false;
 }
 
 // Lists the previous version left empty or short while the files stayed:

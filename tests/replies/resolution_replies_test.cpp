@@ -114,6 +114,11 @@ TEST_F(ReplyTest, FpgaInputResolutionMakes4KQuarters)
     const auto added = EventsOf<CSigSrcAddedEvent>(events);
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0]->sourceId, 100);
+
+    // A picture too low to halve gives quarters of no picture, held so.
+    EXPECT_TRUE(Reply("I_F RISR 1 0 0 0 3840 1 7 6000"));
+    for (const auto& quarter : processor_->records().GetListBItems())
+        EXPECT_EQ(quarter->GetResolution(), (Resolution{0, 0, 60})) << quarter->GetId();
 }
 
 TEST_F(ReplyTest, FpgaInputResolutionReadsEndCoordinates)
@@ -142,4 +147,13 @@ TEST_F(ReplyTest, FpgaInputResolutionReadsEndCoordinates)
         EXPECT_EQ(processor_->GetSigSrc(100), source) << bad;
         EXPECT_TRUE(DrainEvents().empty()) << bad;
     }
+
+    // No picture (an end before its start) is compared as the source holds
+    // it, 0 x 0: the same reply again keeps that source too.
+    EXPECT_TRUE(Reply("I_F RISR 1 0 100 50 90 40 2 6000"));
+    const auto dark = processor_->GetSigSrc(100);
+    DrainEvents();
+    EXPECT_TRUE(Reply("I_F RISR 1 0 100 50 90 40 2 6000"));
+    EXPECT_EQ(processor_->GetSigSrc(100), dark);
+    EXPECT_TRUE(DrainEvents().empty());
 }

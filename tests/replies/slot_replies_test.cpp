@@ -196,6 +196,11 @@ TEST_F(ReplyTest, FourWayInputFollowsItsSelectedPicture)
     EXPECT_EQ(source->GetResolution(), (Resolution{704, 474, 60}));
     EXPECT_TRUE(Reply("BOARD READ_INPUT_SOURCE_RESOLUTION 2 3 5 6 720 480"));
     EXPECT_EQ(source->GetResolution(), (Resolution{720, 480, 60}));
+
+    // A picture without signal has no size, nor has the input switched to it.
+    EXPECT_TRUE(Reply("BOARD READ_INPUT_SOURCE_RESOLUTION 2 2 0 0 0 0"));
+    EXPECT_TRUE(Reply("BOARD GET_INPUT_VIDEO_SWITCH 2 2"));
+    EXPECT_EQ(source->GetResolution(), (Resolution{0, 0, 60}));
 }
 
 TEST_F(ReplyTest, BoardCodesGiveTheirBoardAndSourceKinds)

@@ -202,16 +202,22 @@ TEST_F(Bootstrap, CloseWritesEachFileOnceAndGoesOnPastOneItCannotWrite)
 }
 
 // A save killed in a close leaves its temporary file beside the file it
-// saved; the next run clears every such file of its own, whether it writes
-// that file again or finds it unchanged: the plan folder's as its start
-// reads the folder, the others' as its close saves their files.
+// saved (beside a link's target, for a plan file that is a link); the next
+// run clears every such file of its own, whether it writes that file again
+// or finds it unchanged: the plan folder's as its start reads the folder,
+// the others' as its close saves their files.
 TEST_F(Bootstrap, EveryRunRemovesTheLeftoversOfItsFilesChangedOrNot)
 {
     const std::string plans = qz::vok::path::GetPlanPath();
+    const std::string elsewhere = fs::absolute("linked").string();
+    fs::create_directories(elsewhere);
+    WriteText(elsewhere + "/target.plan", "");
+    fs::create_symlink(elsewhere + "/target.plan", plans + "/linked.plan");
     WriteText(plans + "/PlanList.txt", "p\r\n");
     for (int start = 0; start < 2; ++start) { // the second finds every file as it will save it
-        for (const std::string& file : {Sys("Main.ini"), Sys("MultiScreenView.ini"), ProFile(), plans + "/PlanList.txt",
-                                        plans + "/CyclePlanList.clt", plans + "/c.cycle", plans + "/p.plan"})
+        for (const std::string& file :
+             {Sys("Main.ini"), Sys("MultiScreenView.ini"), ProFile(), plans + "/PlanList.txt",
+              plans + "/CyclePlanList.clt", plans + "/c.cycle", plans + "/p.plan", plans + "/linked.plan"})
             EXPECT_EQ(tavrix::test::RunInChild([&]() -> std::string {
                           qz::vok::file_store::pending_replace save;
                           std::string error;
@@ -224,7 +230,7 @@ TEST_F(Bootstrap, EveryRunRemovesTheLeftoversOfItsFilesChangedOrNot)
         ASSERT_EQ(bootstrap.Start(), CTavrixBootstrap::StartResult::Run);
         CQelContext::GetCyclePlanMan()->Add(std::make_shared<CQelCyclePlan>("c"));
         bootstrap.Shutdown();
-        for (const std::string& folder : {Sys(""), qz::vok::path::GetHardwarePath(), plans})
+        for (const std::string& folder : {Sys(""), qz::vok::path::GetHardwarePath(), plans, elsewhere})
             for (const auto& entry : fs::directory_iterator(folder))
                 EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
     }

@@ -12,7 +12,10 @@
 // there. With `--busy N` the plan-folder figures and the signal runs are
 // taken idle and again while N processes keep the cores busy; `--plans-only`
 // stops after the plan-folder figures. `--program PATH` times another build
-// of the program.
+// of the program. `--damaged-cycles` times instead the start with 300 and
+// 10,000 damaged cycle plans, with its folder reads (getdents64) where strace
+// is installed; `--damaged-start-once N` is one such start, the folder made
+// first when it lacks them, to be timed as a whole process.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -274,6 +277,119 @@ void TimePlanFolders(const std::string& self, int busy)
     }
 }
 
+constexpr char kDamagedStartOnce[] = "--damaged-start-once";
+
+// `cycles` listed cycle plans beside two plans, each file damaged (no XML
+// at all): every start keeps each as .bad and leaves it as it is. Written
+// directly, as saving 10,000 would take long.
+void MakeDamagedCycles(int cycles)
+{
+    namespace fs = std::filesystem;
+    MakeFolder(2, 0);
+    const fs::path folder = qz::vok::path::GetPlanPath();
+    std::string list;
+    const auto put = [&list](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            list.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    put(0x8EB00001);
+    put(uint32_t(cycles));
+    for (int i = 0; i < cycles; ++i) {
+        const std::string name = "tour " + std::to_string(i);
+        put(uint32_t(name.size()));
+        list += name;
+        tavrix::test::WriteText(folder / (name + ".cycle"), "damaged");
+    }
+    tavrix::test::WriteText(folder / "CyclePlanList.clt", list);
+}
+
+void RemoveKeptFiles()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(qz::vok::path::GetPlanPath(), error))
+        if (entry.path().extension() == ".bad")
+            std::filesystem::remove(entry.path(), error);
+}
+
+// Run under strace, or timed whole: one start with `cycles` damaged cycle
+// plans, between marks, its stderr (a line per damaged file) thrown away.
+int DamagedStartOnce(int cycles)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(kLockFolder);
+    fs::permissions(kLockFolder, fs::perms::owner_all);
+    if (!fs::exists(fs::path(qz::vok::path::GetPlanPath()) / ("tour " + std::to_string(cycles - 1) + ".cycle")))
+        MakeDamagedCycles(cycles);
+    CQelContext::Destroy();
+    if (!std::freopen("/dev/null", "w", stderr))
+        return 1;
+    CTavrixBootstrap run(kLockFolder);
+    Mark("<start>");
+    run.Start();
+    Mark("<close>");
+    run.Shutdown();
+    return 0;
+}
+
+// The folder reads (getdents64) of one start with `cycles` damaged cycle
+// plans, counted by strace; -1 when strace cannot run.
+long CountFolderReads(const std::string& self, int cycles)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::current_path() / ("dents-" + std::to_string(cycles));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path record = dir / "strace.txt";
+    // The folder is made in a first run, so that only the start is counted.
+    const std::string once = "'" + self + "' " + kDamagedStartOnce + " " + std::to_string(cycles) + " >/dev/null 2>&1";
+    const std::string command = "cd '" + dir.string() + "' && " + once +
+                                " && strace -f -qq --seccomp-bpf -e 'trace=getdents64,%%stat' -e signal=none -o '" +
+                                record.string() + "' " + once;
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    std::ifstream in(record);
+    long reads = 0;
+    int part = -1; // before the start's mark
+    for (std::string line; std::getline(in, line);) {
+        if (line.find("\"<start>\"") != std::string::npos || line.find("\"<close>\"") != std::string::npos) {
+            ++part;
+            continue;
+        }
+        if (part == 0 && line.find("getdents64(") != std::string::npos)
+            ++reads;
+    }
+    fs::remove_all(dir);
+    return reads;
+}
+
+// The start with 300 and 10,000 damaged cycle plans; stderr, a line per
+// damaged file, is thrown away.
+void TimeDamagedCycles(const std::string& self)
+{
+    if (!std::freopen("/dev/null", "w", stderr))
+        return;
+    for (int cycles : {300, 10000}) {
+        const long reads = CountFolderReads(self, cycles);
+        MakeDamagedCycles(cycles);
+        CQelContext::Destroy();
+        std::unique_ptr<CTavrixBootstrap> run;
+        const Cost start = Median(
+            cycles > 1000 ? 3 : 11,
+            [&] {
+                if (run)
+                    run->Shutdown();
+                RemoveKeptFiles();
+                run = std::make_unique<CTavrixBootstrap>(kLockFolder);
+            },
+            [&] { run->Start(); });
+        run->Shutdown();
+        std::printf("start, %5d damaged cycle plans: median %.1f ms, CPU %.1f ms", cycles, start.wallMs, start.cpuMs);
+        if (reads >= 0)
+            std::printf("; folder reads (getdents64): %ld", reads);
+        std::printf("\n");
+    }
+}
+
 const char* Argument(int argc, char** argv, const char* name, const char* fallback)
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -289,9 +405,15 @@ int main(int argc, char** argv)
     InstallPlanManagers();
     if (argc == 3 && std::strcmp(argv[1], kCloseOnce) == 0)
         return CloseOnce(std::atoi(argv[2]));
+    if (argc == 3 && std::strcmp(argv[1], kDamagedStartOnce) == 0)
+        return DamagedStartOnce(std::max(1, std::atoi(argv[2])));
     std::filesystem::create_directories(kLockFolder);
     std::filesystem::permissions(kLockFolder, std::filesystem::perms::owner_all);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+    if (std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "--damaged-cycles") == 0; })) {
+        TimeDamagedCycles(self);
+        return 0;
+    }
     for (int busy : {0, BusyArgument(argc, argv)}) {
         TimePlanFolders(self, busy);
         if (BusyArgument(argc, argv) == 0)
