@@ -14,6 +14,8 @@
 // closed link to whoever set the link up (the model, which comm cannot see).
 class CIoChannel : public CNetChannel {
 public:
+    // Given no bytes as the link comes up: what is left of a line the last
+    // session cut off belongs to no line of the new one.
     using ReceiveHandler = std::function<void(const char* data, size_t length)>;
     using ClosedHandler = std::function<void()>;
     // `unanswered`: the link came up, but nothing at all was received on it.
@@ -40,6 +42,8 @@ public:
     {
         cameUp_ = true;
         answered_ = false;
+        if (receive_)
+            receive_("", 0);
     }
     bool MarkReceived()
     {

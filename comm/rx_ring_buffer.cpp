@@ -52,6 +52,12 @@ void RxRingBuffer::Append(std::size_t length, const void* bytes)
     write_ = (write_ + count) % N;
 }
 
+void RxRingBuffer::Clear()
+{
+    std::lock_guard<std::mutex> guard(mutex_);
+    read_ = write_;
+}
+
 int RxRingBuffer::FindLine(uint32_t& length)
 {
     if (read_ == write_)

@@ -30,6 +30,8 @@ public:
     // The next acceptable line, normalised; false when none is complete.
     bool ReadLine(std::string& line);
     uint32_t FreeSpace() const;
+    // Drops what is held, a line begun and not ended among it.
+    void Clear();
 
 private:
     uint32_t HeldLocked() const;

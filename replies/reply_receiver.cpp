@@ -13,6 +13,11 @@ std::function<void(const char* data, size_t length)> MakeReplyReceiver(uint32_t 
     // use must not delay the first reply.
     auto buffer = std::make_shared<RxRingBuffer>();
     return [buffer, channelId](const char* data, size_t length) {
+        // A new session: a line the drop cut off would swallow its first reply.
+        if (length == 0) {
+            buffer->Clear();
+            return;
+        }
         buffer->Append(length, data);
         std::string line;
         while (buffer->ReadLine(line))

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "replies/reply_receiver.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/link_events.h"
 #include "tests/support/processor_simulator.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/test_files.h"
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <boost/property_tree/ptree.hpp>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 using namespace std::chrono_literals;
@@ -169,4 +171,28 @@ TEST(Wire, DisplayModeStorePollsWaitForTheirOwnReply)
         EXPECT_TRUE(reply.starts_with("GP CDMS ") || reply.starts_with(" ")) << entry;
     }
     EXPECT_EQ(replies, polls.size());
+}
+
+TEST(Wire, ALineADropCutOffSwallowsNoReplyOfTheNextSession)
+{
+    platform::SteppedClock clock; // held still: no time-out ends the link
+    std::optional<WireLink> link(std::in_place, clock, false);
+    // Time flows again for the close's own waits, whatever ends the test.
+    const std::shared_ptr<void> close(nullptr, [&](void*) {
+        const ClockPump pump(clock);
+        link.reset();
+    });
+    ASSERT_TRUE(link->connected && link->simulator.WaitForConnection(20s));
+    LinkEvents events;
+    link->simulator.Push("GP TY");
+    const auto answered = [&] {
+        const auto& states = events.Drain();
+        return std::count(states.begin(), states.end(), LinkEvents::State{link->channel->GetId(), 4}) > 0;
+    };
+    ASSERT_TRUE(WaitFor(answered, 20s)); // the piece is in before the drop
+    link->simulator.DropConnections();
+    ASSERT_TRUE(WaitFor([&] { return link->simulator.Connections() == 2 && link->channel->IsConnected(); }, 20s));
+    link->simulator.Push("GP TYPE 8 1\r\n");
+    const auto typed = [&] { return link->processor->settings().GetTypeReplyText().starts_with("GP TYPE 8 1"); };
+    EXPECT_TRUE(WaitFor(typed, 20s)) << link->processor->settings().GetTypeReplyText();
 }
