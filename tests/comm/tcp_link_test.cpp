@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "tests/support/link_events.h"
 #include "tests/support/processor_simulator.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using tavrix::test::StepThrough;
+using tavrix::test::StepUntil;
 using tavrix::test::WaitFor;
 
 namespace {
@@ -336,7 +339,7 @@ TEST(Link, PacesWritesAndWritesWhatIsQueuedBeforeClosing)
 
 TEST(TcpChannel, ReconnectsAfterDropButNotAfterSendWhileWaiting)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     LinkEvents events;
     auto simulator = std::make_unique<ProcessorSimulator>();
@@ -348,13 +351,18 @@ TEST(TcpChannel, ReconnectsAfterDropButNotAfterSendWhileWaiting)
     EXPECT_EQ(events.Drain(), (std::vector<LinkEvents::State>{{7, 1}, {7, 2}}));
     EXPECT_TRUE(channel->IsConnected());
 
-    const auto dropped = platform::Now(); // the link sees the drop after this
+    const auto dropped = platform::Now(); // time stands still until the test steps it
     simulator.reset();
     ASSERT_TRUE(WaitFor([&] { return channel->Client()->state() == qz::net::tcp_client::kWaiting; }, 5s));
     EXPECT_FALSE(channel->IsConnected());
     EXPECT_FALSE(channel->Send(0, "GP LOST 1\r\n"));
 
+    // The next attempt waits the reconnect delay from the drop: none comes
+    // before the step (as far as a short real wait can show), one after it.
     simulator = std::make_unique<ProcessorSimulator>(port);
+    ASSERT_TRUE(clock.WaitForSleeper(dropped + qz::net::tcp_client::kReconnectDelay, 20s));
+    EXPECT_FALSE(simulator->WaitForConnection(100ms));
+    clock.Advance(qz::net::tcp_client::kReconnectDelay);
     ASSERT_TRUE(simulator->WaitForConnection(10s));
     EXPECT_GE(platform::Now() - dropped, 2s);
     // The drop shows as "connecting" until the link is back.
@@ -365,36 +373,49 @@ TEST(TcpChannel, ReconnectsAfterDropButNotAfterSendWhileWaiting)
     EXPECT_TRUE(channel->Send(0, "GP SENT 1\r\n"));
     ASSERT_TRUE(simulator->WaitForLines(1, 5s));
     EXPECT_EQ(simulator->Texts(), std::vector<std::string>{"GP SENT 1\r\n"});
-    channel->Close();
+    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { channel->Close(); });
+}
+
+// A link that has heard nothing for exactly the idle limit stays up; one
+// watchdog period later it closes (stepping the close's own wait). How soon
+// the watchdog looks after a step is the scheduler's: a busy machine can
+// only hide an early close, never fail a sound link.
+void StepPastTheIdleLimit(platform::SteppedClock& clock, CNetChannel& channel, LinkEvents& events, size_t closedCount)
+{
+    clock.Advance(CIoChannel::kIdleLimit);
+    EXPECT_FALSE(WaitFor([&] { return !channel.IsConnected(); }, 200ms));
+    clock.Advance(CIoChannel::kWatchdogPeriod);
+    EXPECT_TRUE(
+        StepUntil(clock, qz::net::tcp_client::kShutdownWait, [&] { return events.Drain().size() >= closedCount; }));
 }
 
 TEST(TcpChannel, IdleWatchdogClosesForGood)
 {
-    platform::ScaledClock clock(40);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     LinkEvents events;
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
     auto channel = MakeChannel(simulator.Port());
     channel->SetId(3);
-    bool sourcesReleased = false;
+    std::atomic<bool> sourcesReleased{false};
     channel->SetClosedHandler([&] { sourcesReleased = true; });
-    const auto opened = platform::Now();
     channel->Open();
-    ASSERT_TRUE(events.WaitForStates(3, 10s));
-    EXPECT_GT(platform::Now() - opened, 20s);
+    ASSERT_TRUE(events.WaitForStates(2, 10s));
+    StepPastTheIdleLimit(clock, *channel, events, 3);
     EXPECT_EQ(events.Drain(), (std::vector<LinkEvents::State>{{3, 1}, {3, 2}, {3, 3}}));
     EXPECT_TRUE(sourcesReleased);
     EXPECT_FALSE(channel->CheckConnected());
-    std::this_thread::sleep_for(clock.RealDuration(5s));
-    EXPECT_EQ(simulator.Connections(), 1u);
+    // Closed for good: past any reconnect delay, nothing tries again.
+    clock.Advance(5s);
+    EXPECT_FALSE(WaitFor([&] { return simulator.Connections() > 1; }, 200ms));
     EXPECT_EQ(events.Drain().size(), 3u);
     channel->Close();
 }
 
 TEST(TcpChannel, GivesUpOnAnAbsentListenerAfterIdleLimit)
 {
-    platform::ScaledClock clock(40);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     LinkEvents events;
     LoopbackSocket held;
@@ -405,13 +426,16 @@ TEST(TcpChannel, GivesUpOnAnAbsentListenerAfterIdleLimit)
     channel->SetGaveUpHandler([&](bool unanswered) { gaveUp += unanswered ? 2 : 1; }); // never came up
     const auto opened = platform::Now();
     channel->Open();
-    ASSERT_TRUE(events.WaitForStates(2, 10s));
+    // Refused, it tries again after each reconnect delay until the watchdog
+    // finds it idle past the limit; no step reaches a connect time-out.
+    ASSERT_TRUE(StepUntil(clock, qz::net::tcp_client::kReconnectDelay, [&] { return events.Drain().size() >= 2; }));
     EXPECT_GT(platform::Now() - opened, 20s);
     EXPECT_EQ(events.Drain(), (std::vector<LinkEvents::State>{{4, 1}, {4, 3}}));
 
     held.Close();
     ProcessorSimulator late(port);
-    EXPECT_FALSE(late.WaitForConnection(std::chrono::duration_cast<std::chrono::milliseconds>(clock.RealDuration(5s))));
+    clock.Advance(5s);
+    EXPECT_FALSE(late.WaitForConnection(200ms));
     channel->Close();
     EXPECT_EQ(gaveUp, 1);
 }
@@ -483,12 +507,14 @@ TEST(TcpChannel, NotConnectedUntilTheConnectCompletes)
 
 TEST(TcpChannel, BadPortTextNeverConnects)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     auto channel = MakeChannel(0, "no-such-service");
+    const auto opened = platform::Now();
     channel->Open();
-    std::this_thread::sleep_for(clock.RealDuration(5s));
+    // Each failed lookup is tried again after the reconnect delay.
+    EXPECT_TRUE(StepUntil(clock, qz::net::tcp_client::kReconnectDelay, [&] { return platform::Now() - opened >= 5s; }));
     EXPECT_FALSE(channel->IsConnected());
-    channel->Close();
+    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { channel->Close(); });
     EXPECT_FALSE(channel->HasIoThread());
 }

@@ -1,0 +1,45 @@
+#pragma once
+// Moving a test's stepped clock from one sleep or wait under way to the
+// next, so that time passes only where the code waits on it.
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/clock.h"
+
+namespace tavrix::test {
+
+// Steps `clock` to the end of each sleep or timed wait under way, never more
+// than `horizon` ahead (so never onto a time-out that ends beyond it), until
+// `done` holds; false if it still does not after `limit` of real time. Real
+// time only bounds the whole: the clock moves to where a sleeper waits.
+inline bool StepUntil(platform::SteppedClock& clock, platform::Duration horizon, const std::function<bool()>& done,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        clock.AdvanceToNextSleeper(horizon, std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Runs `action` on a thread of its own and steps `clock` as StepUntil does
+// until it has returned: a close whose shut-down waits on the clock.
+inline bool StepThrough(platform::SteppedClock& clock, platform::Duration horizon, const std::function<void()>& action)
+{
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        action();
+        finished = true;
+    });
+    // A hang goes on to the test's time guard, which names it.
+    const bool ended = StepUntil(
+        clock, horizon, [&] { return finished.load(); }, std::chrono::hours(1));
+    worker.join();
+    return ended;
+}
+
+} // namespace tavrix::test
