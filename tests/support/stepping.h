@@ -26,6 +26,33 @@ inline bool StepUntil(platform::SteppedClock& clock, platform::Duration horizon,
     return true;
 }
 
+// While it lives, a thread of its own steps `clock` to the end of each sleep
+// or timed wait under way within `horizon` of now: a paced sender's pauses
+// and a job's polls pass while the test waits in real time for what they let
+// happen. No step reaches a time-out that ends beyond the horizon; pauses
+// adding up reach it as they would in real time.
+class SleeperStepper {
+public:
+    SleeperStepper(platform::SteppedClock& clock, platform::Duration horizon)
+        : thread_([this, &clock, horizon] {
+              while (!done_)
+                  clock.AdvanceToNextSleeper(horizon, std::chrono::milliseconds(1));
+          })
+    {
+    }
+    ~SleeperStepper()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    SleeperStepper(const SleeperStepper&) = delete;
+    SleeperStepper& operator=(const SleeperStepper&) = delete;
+
+private:
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 // Runs `action` on a thread of its own and steps `clock` as StepUntil does
 // until it has returned: a close whose shut-down waits on the clock.
 inline bool StepThrough(platform::SteppedClock& clock, platform::Duration horizon, const std::function<void()>& action)
