@@ -21,9 +21,11 @@
 #include "tests/builder/sender_link_support.h"
 #include "tests/support/model_log_capture.h"
 #include "tests/support/scoped_setting.h"
+#include "tests/support/stepping.h"
 
 using namespace _8PART_NS;
 using Lines = std::vector<std::string>;
+using tavrix::test::SleeperStepper;
 
 namespace {
 
@@ -186,9 +188,12 @@ TEST(EightPartApply, RefusedWithoutALinkOrWhileBusy)
 
 TEST(EightPartApply, SwitchPlansSendRoutesOrOsdWindows)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     LinkedS s(clock, 0);
     auto& link = s.link;
+    // The sender's start wait and pauses and the overlay's drain polls pass
+    // as they come: without echo waits no time-out ends within 400 ms.
+    const SleeperStepper stepper(clock, 400ms);
     ASSERT_TRUE(SwitchPlan({})->Apply(0, nullptr));
     EXPECT_EQ(link.Lines(1), (Lines{"K40750 UPDATA 0\r\n"}));
 
@@ -211,9 +216,12 @@ TEST(EightPartApply, SwitchPlansSendRoutesOrOsdWindows)
 
 TEST(EightPartApply, SaveStoresTheLayoutInThePresetSlot)
 {
-    platform::ScaledClock clock(1); // the store's poll waits for its reply
+    platform::SteppedClock clock;
     LinkedS s(clock, 0);
     auto& link = s.link;
+    // The sender's start wait and the store's poll gaps pass as they come;
+    // a poll's reply is waited for a second, beyond every step.
+    const SleeperStepper stepper(clock, 100ms);
     link.simulator.AnswerDisplayModeStoredFrom(1);
     AddTestWindow(*s.plan, 100, {960, 0, 2880, 1080});
     link.processor->settings().SetStatusPoll(true);
