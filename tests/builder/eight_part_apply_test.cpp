@@ -10,10 +10,12 @@
 #include "builder/resource_allocer.h"
 #include "comm/net_manager.h"
 #include "comm/paced_writer.h"
+#include "comm/tcp_channel.h"
 #include "comm/tcp_client.h"
 #include "context/context.h"
 #include "model/link_setup.h"
 #include "model/net_type.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "tests/builder/apply_test_support.h"
@@ -26,6 +28,8 @@
 using namespace _8PART_NS;
 using Lines = std::vector<std::string>;
 using tavrix::test::SleeperStepper;
+using tavrix::test::StepThrough;
+using tavrix::test::StepUntil;
 
 namespace {
 
@@ -241,26 +245,29 @@ TEST(EightPartApply, SaveStoresTheLayoutInThePresetSlot)
     EXPECT_TRUE(link.processor->settings().IsStatusPollEnabled());
 }
 
-// Real time, but the link is back at once: the sender and a store meet the
-// new session with the old one's commands still to send. Scaled down, the
-// write and idle limits would fail a busy machine's link.
-struct InstantReconnectClock : platform::SteadyClock {
-    platform::Duration RealDuration(platform::Duration d) override
-    {
-        return d == qz::net::tcp_client::kReconnectDelay ? platform::Duration::zero() : d;
-    }
-};
+namespace {
+
+// Whether the processor's TCP link is down and waiting to reconnect.
+bool WaitingToReconnect(const CQelProcessor& processor)
+{
+    const auto channel = std::dynamic_pointer_cast<CTcpClientChannel>(
+        CNetManager::get_instance().Find(processor.settings().GetChannelId()));
+    const auto client = channel ? channel->Client() : nullptr;
+    return client && client->state() == qz::net::tcp_client::kWaiting;
+}
+
+} // namespace
 
 // The next link gets nothing of a cut list; an apply is told, a store leaves its record.
 TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
 {
     // Waiting for echoes (none come here) the sender is still at the list
-    // when the link is back: the drop is seen, so the cut is told.
+    // when the drop is seen: the cut is told.
     const std::tuple<bool, size_t, uint8_t> cases[] = {{false, 1, 0}, {false, 3, 1}, {false, 15, 0},
                                                        {true, 1, 0},  {true, 20, 0}, {true, 33, 0}};
     for (const auto& [store, dropAfter, netType] : cases) {
         SCOPED_TRACE(testing::Message() << "store " << store << ", drop after " << dropAfter);
-        InstantReconnectClock clock;
+        platform::SteppedClock clock;
         platform::ScopedClock scoped(clock);
         SenderContextGuard guard;
         const ModelLog log;
@@ -270,21 +277,45 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
                              [&](const std::string& text, auto) { told += text.starts_with("与处理器"); });
         ProcessorSimulator simulator;
         simulator.AnswerDisplayModeStoredFrom(1); // polls on the next link would say stored
+        const auto started = clock.Now();
         auto processor = std::make_shared<CQelProcessor>();
         PointAtLoopback(*processor, simulator.Port());
         processor->link().SetReplyTimeout(300ms);
         SelectTestProcessor(processor);
         ASSERT_TRUE(processor->Connect() && WaitUntil([&] { return processor->IsConnected(); }));
+        ASSERT_TRUE(clock.WaitForSleeper(started + std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), 20s));
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
         BuildFixtureS(*processor);
         auto plan = MakeTestPlan(1, 2);
         AddTestWindow(*plan, 100, {960, 0, 2880, 1080});
         simulator.DropAfterLines(dropAfter);
         SessionWatcher watcher(*processor);
-        EXPECT_EQ(store ? plan->SaveToProcessor(5, &watcher) : plan->Apply(0, nullptr), !store);
+        std::atomic<bool> done{false};
+        bool result = false;
+        std::thread request([&] {
+            result = store ? plan->SaveToProcessor(5, &watcher) : plan->Apply(0, nullptr);
+            done = true;
+        });
+        // Each echo wait before the drop is stepped past once its line is
+        // there, and a store's gap before its first poll; nothing else is
+        // stepped until the drop is seen.
+        for (size_t line = 1; netType == 1 && line < dropAfter; ++line) {
+            ASSERT_TRUE(simulator.WaitForLines(line, 20s));
+            ASSERT_TRUE(clock.AdvanceToNextSleeper(300ms, 20s));
+        }
+        ASSERT_TRUE(StepUntil(clock, 100ms, [&] { return !processor->IsConnected(); }));
+        // Then what the drop left waiting (an echo, a poll's reply, a
+        // store's looks for the next link) is stepped up to the reconnect;
+        // the connect itself is real work, waited for without steps.
+        ASSERT_TRUE(
+            StepUntil(clock, qz::net::tcp_client::kReconnectDelay, [&] { return !WaitingToReconnect(*processor); }));
+        ASSERT_TRUE(WaitUntil([&] { return simulator.Connections() == 2 && processor->IsConnected(); }));
+        ASSERT_TRUE(StepUntil(clock, 100ms, [&] { return done.load(); }));
+        request.join();
+        EXPECT_EQ(result, !store);
         // A store stops at the drop: a poll begun before it saw the drop
         // and its last report may find the next link up, nothing more.
         EXPECT_LE(watcher.afterDrop, 2);
-        ASSERT_TRUE(WaitUntil([&] { return simulator.Connections() == 2 && processor->IsConnected(); }));
         processor->QueueCommand("MARK\r\n"); // after whatever the sender still had
         ASSERT_TRUE(simulator.WaitForLine("MARK\r\n", 20s));
         const Lines texts = simulator.Texts();
@@ -299,7 +330,8 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
         EXPECT_EQ(cut, store || dropAfter == kAcrossTwoOutputs.size() ? 0 : netType == 1 ? 1 : cut);
         EXPECT_LE(cut, 1u);
         EXPECT_EQ(size_t(told), cut);
-        CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
+        StepThrough(clock, qz::net::tcp_client::kShutdownWait,
+                    [&] { CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId()); });
     }
 }
 
