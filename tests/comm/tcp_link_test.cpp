@@ -286,18 +286,6 @@ void PausesFromTheLastWriteOnly()
         EXPECT_GE(client->sentAt[i] - client->sentAt[i - 1], kPause) << i;
 }
 
-// Writes pause 1 ms; the close waits for what is queued a thousand times
-// its 100 ms, so a busy machine cannot make it give up on the lines.
-class PatientCloseClock : public WritePauseClock {
-public:
-    PatientCloseClock() : WritePauseClock(1ms) {}
-    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, platform::TimePoint deadline,
-                   const std::function<bool()>& pred) override
-    {
-        return SteadyClock::WaitUntil(cv, lock, deadline + (deadline - Now()) * 999, pred);
-    }
-};
-
 // What was queued just before the close still goes out. A text bound to a
 // session goes out in that session only: the channel hands the binding to
 // its queue, which refuses any other.
@@ -305,7 +293,7 @@ template <class Channel>
 void CloseWritesWhatIsQueuedInItsSession()
 {
     SCOPED_TRACE(typeid(Channel).name());
-    PatientCloseClock clock;
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
@@ -322,8 +310,16 @@ void CloseWritesWhatIsQueuedInItsSession()
     const std::vector<std::string> lines{"GP SOT 1 0\r\n", "GP SOT 1 1\r\n", "GP SOT 1 2\r\n", "GP SOT 1 3\r\n"};
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_TRUE(channel->Send(0, lines[i]));
-    channel->Close();
+    // Only the lines written end the close's wait for them: the clock is
+    // stepped (through the shut-down's own wait) once they are all there.
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        channel->Close();
+        closed = true;
+    });
     EXPECT_TRUE(simulator.WaitForLines(lines.size(), 20s));
+    EXPECT_TRUE(StepUntil(clock, qz::net::tcp_client::kShutdownWait, [&] { return closed.load(); }));
+    closer.join();
     EXPECT_EQ(simulator.Texts(), lines);
 }
 
