@@ -195,8 +195,9 @@ TEST(EightPartApply, SwitchPlansSendRoutesOrOsdWindows)
     platform::SteppedClock clock;
     LinkedS s(clock, 0);
     auto& link = s.link;
-    // The sender's start wait and pauses and the overlay's drain polls pass
-    // as they come: without echo waits no time-out ends within 400 ms.
+    // The sender's start wait and the overlay's looks at the queue pass as
+    // they come: without echo waits no time-out ends within 400 ms, and
+    // each apply's lines have arrived before the overlay looks.
     const SleeperStepper stepper(clock, 400ms);
     ASSERT_TRUE(SwitchPlan({})->Apply(0, nullptr));
     EXPECT_EQ(link.Lines(1), (Lines{"K40750 UPDATA 0\r\n"}));

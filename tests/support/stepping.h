@@ -30,7 +30,10 @@ inline bool StepUntil(platform::SteppedClock& clock, platform::Duration horizon,
 // or timed wait under way within `horizon` of now: a paced sender's pauses
 // and a job's polls pass while the test waits in real time for what they let
 // happen. No step reaches a time-out that ends beyond the horizon; pauses
-// adding up reach it as they would in real time.
+// adding up reach it as they would in real time. A poll within the horizon
+// is stepped at once, so it suits only polls whose answer is already there
+// (or that only wait for time to pass): one racing real work is a scaled
+// clock again.
 class SleeperStepper {
 public:
     SleeperStepper(platform::SteppedClock& clock, platform::Duration horizon)
