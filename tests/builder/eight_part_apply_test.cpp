@@ -22,6 +22,7 @@
 #include "model/processor_jobs.h"
 #include "tests/builder/sender_link_support.h"
 #include "tests/support/model_log_capture.h"
+#include "tests/support/recording_channel.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/stepping.h"
 
@@ -144,6 +145,40 @@ TEST(EightPartApply, ListIsOneRequestReplacingTheUnsentOne)
         for (const auto& line : *list)
             expected.push_back({line, 2});
     EXPECT_EQ(f.recorder.Pushes(), expected);
+}
+
+// A link that drops while a batch is still being queued takes the rest of
+// it along: the next link gets none of it, and the cut is told once. Both
+// kinds of queued line: an apply's list (echoed) and paced lines.
+TEST(EightPartApply, DropWhileQueuingCutsTheWholeBatch)
+{
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "apply");
+        platform::SteppedClock clock;
+        LinkedS s(clock, 0); // the sender holds what is queued until its start wait is stepped
+        AddTestWindow(*s.plan, 100, {960, 0, 2880, 1080});
+        std::atomic<int> told{0};
+        const ScopedHook box(SetLinkMessageBox,
+                             [&](const std::string& text, auto) { told += text.starts_with("与处理器"); });
+        ProcessorLink& link = s.link.processor->link();
+        size_t pushed = 0;
+        link.SetPushObserver([&](std::string_view, int32_t) {
+            if (++pushed == 1)
+                s.link.channel->SetSession(0); // down after the first line
+        });
+        if (paced) {
+            const ProcessorLink::Batch batch("plan");
+            EXPECT_TRUE(link.QueueCommand("GP A\r\n") && link.QueueCommand("GP B\r\n"));
+        } else {
+            ASSERT_TRUE(s.plan->Apply(0, nullptr));
+        }
+        EXPECT_GT(pushed, 1u);
+        link.SetPushObserver(nullptr);
+        s.link.channel->SetSession(2); // back, in the next session
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
+        EXPECT_TRUE(s.link.SentBefore().empty());
+        EXPECT_EQ(told, 1);
+    }
 }
 
 TEST(EightPartApply, RefusedWithoutALinkOrWhileBusy)
