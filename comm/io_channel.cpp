@@ -8,7 +8,8 @@
 namespace asio = boost::asio;
 
 CIoChannel::CIoChannel(CNetManager* owner, std::string name)
-    : CNetChannel(owner, std::move(name)), strand_(asio::make_strand(io_)), watchdog_(io_)
+    : CNetChannel(owner, std::move(name)), strand_(asio::make_strand(io_)),
+      watchdog_(io_, qz::net::clock_timer::Shown::No)
 {
 }
 
@@ -45,7 +46,7 @@ void CIoChannel::ReportGaveUp()
 void CIoChannel::ArmWatchdog()
 {
     try {
-        watchdog_.expires_after(platform::GetClock().RealDuration(kWatchdogPeriod));
+        watchdog_.expires_after(kWatchdogPeriod);
         watchdog_.async_wait(asio::bind_executor(strand_, [this](const boost::system::error_code& e) { Watchdog(e); }));
     } catch (const std::exception& e) {
         LogCommError("Link " + GetName() + " watchdog failed: " + e.what());

@@ -1,4 +1,5 @@
 #pragma once
+#include "comm/clock_timer.h"
 #include "comm/net_channel.h"
 #include "platform/asio.h"
 #include "platform/clock.h"
@@ -88,7 +89,7 @@ private:
     boost::asio::io_context io_;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work_;
     boost::asio::strand<boost::asio::io_context::executor_type> strand_;
-    boost::asio::steady_timer watchdog_;
+    qz::net::clock_timer watchdog_;
     std::thread thread_;
     ReceiveHandler receive_;
     ClosedHandler closed_;

@@ -9,11 +9,6 @@ namespace asio = boost::asio;
 
 namespace {
 
-std::chrono::steady_clock::duration Real(std::chrono::steady_clock::duration d)
-{
-    return platform::GetClock().RealDuration(d);
-}
-
 // Literal addresses need no lookup; names get an address-configured one.
 asio::ip::resolver_base::flags LookupFlags(const std::string& host)
 {
@@ -144,10 +139,10 @@ void tcp_client::OnRead(const boost::system::error_code& error, size_t count)
     StartRead();
 }
 
-void tcp_client::ArmConnectTimer(std::chrono::steady_clock::duration d)
+void tcp_client::ArmConnectTimer(platform::Duration d)
 {
     const uint64_t arm = ++connectTimerArm_;
-    connectTimer_.expires_after(Real(d));
+    connectTimer_.expires_after(d);
     connectTimer_.async_wait(Wrap([self = Self(), arm](const boost::system::error_code& error) {
         if (!error && arm == self->connectTimerArm_)
             self->OnConnectTimer();

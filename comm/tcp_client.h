@@ -1,4 +1,5 @@
 #pragma once
+#include "comm/clock_timer.h"
 #include "comm/paced_writer.h"
 #include "corlane/binblock.h"
 #include "platform/asio.h"
@@ -66,7 +67,7 @@ private:
     void OnConnectDone(const boost::system::error_code& error, tcp::resolver::results_type::const_iterator endpoint);
     void StartRead();
     void OnRead(const boost::system::error_code& error, size_t count);
-    void ArmConnectTimer(std::chrono::steady_clock::duration d);
+    void ArmConnectTimer(platform::Duration d);
     void CancelConnectTimer();
     void OnConnectTimer();
     void HandleError(const boost::system::error_code& error, bool notify);
@@ -75,7 +76,7 @@ private:
 
     std::atomic<int> state_{kClosed};
     tcp::socket socket_;
-    boost::asio::steady_timer connectTimer_;
+    clock_timer connectTimer_;
     tcp::resolver resolver_;
     const std::string host_;
     const std::string port_;

@@ -13,10 +13,15 @@ struct CmdBatch {
     const std::string name;
     std::atomic<uint32_t> queued{0};
     std::atomic<uint32_t> unsent{0};
+    // The link its lines were first queued for and that link's session then;
+    // only the thread that queues the batch touches these.
+    const void* link = nullptr;
+    uint64_t session = 0;
 };
 
 // What a command carries beside its text: the link session it was queued
-// in (0 while the link was down) and the batch it belongs to, if any.
+// in (0 while the link was down; a batch's line, that of the batch's first)
+// and the batch it belongs to, if any.
 struct CmdMark {
     uint64_t session = 0;
     std::shared_ptr<CmdBatch> batch;

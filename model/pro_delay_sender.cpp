@@ -203,10 +203,14 @@ void CQelProDelaySender::Pause(unsigned ms, platform::TimePoint from)
     // the pause does and spins on the clock through the rest, never
     // yielding: on a busy core a yield can give the core away for a whole
     // time slice, while a thread that has just woken keeps it this long.
-    const platform::TimePoint end = std::min(from, platform::Now()) + std::chrono::milliseconds(ms);
+    // A stepped clock wakes nobody late, and moves only to where a sleeper
+    // waits: there the wait runs to the end and nothing spins.
+    platform::Clock& clock = platform::GetClock();
+    const platform::TimePoint end = std::min(from, clock.Now()) + std::chrono::milliseconds(ms);
+    const bool stepped = dynamic_cast<platform::SteppedClock*>(&clock) != nullptr;
     {
         std::unique_lock guard(lock_);
-        if (platform::GetClock().WaitUntil(wake_, guard, end - kPauseSpin, [this] { return stopRequested_; }))
+        if (clock.WaitUntil(wake_, guard, stepped ? end : end - kPauseSpin, [this] { return stopRequested_; }))
             return;
     }
     while (!stopping_ && platform::Now() < end) {

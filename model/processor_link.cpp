@@ -44,12 +44,27 @@ void ProcessorLink::StartSender()
 
 bool ProcessorLink::QueueCommand(std::string_view text)
 {
-    return sender_->Enqueue(text, CQelCmdQueue::kPaced, {Session(), t_batch});
+    return sender_->Enqueue(text, CQelCmdQueue::kPaced, QueueMark());
 }
 
 bool ProcessorLink::QueueEchoedCommand(std::string_view text)
 {
-    return sender_->Enqueue(text, CQelCmdQueue::kEchoed, {Session(), t_batch});
+    return sender_->Enqueue(text, CQelCmdQueue::kEchoed, QueueMark());
+}
+
+CQelCmdQueue::Mark ProcessorLink::QueueMark() const
+{
+    if (!t_batch)
+        return {Session(), nullptr};
+    // A batch's lines belong to the session its first line was queued in: a
+    // drop while the rest is still being queued cuts the rest too, instead of
+    // leaving it bound to no session for the next link, where half a plan
+    // would pass for the whole.
+    if (t_batch->link != this) {
+        t_batch->link = this;
+        t_batch->session = Session();
+    }
+    return {t_batch->session, t_batch};
 }
 
 uint32_t ProcessorLink::GetQueuedCommandCount() const

@@ -106,6 +106,9 @@ public:
     void OnUnmatchedReply(const std::string& line);
 
 private:
+    // The session and batch a command queued now carries.
+    CQelCmdQueue::Mark QueueMark() const;
+
     CQelProcessor& owner_;
     std::unique_ptr<CQelReplyWaiter> replyWaiter_;
     // How long a command of the wait-for-reply kind waits for the device.

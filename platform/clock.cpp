@@ -159,6 +159,16 @@ std::optional<TimePoint> SteppedClock::AdvanceToNextSleeper(Duration horizon, st
     return next;
 }
 
+std::shared_ptr<void> SteppedClock::NoteWait(TimePoint end)
+{
+    std::lock_guard lock(mutex_);
+    const auto entry = EnterSleep(end);
+    return std::shared_ptr<void>(nullptr, [this, entry](void*) {
+        std::lock_guard guard(mutex_);
+        ends_.erase(entry);
+    });
+}
+
 Duration SteppedClock::RealDuration(Duration d)
 {
     return d;

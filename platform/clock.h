@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -85,6 +86,11 @@ public:
     // did. A test steps through pauses so, never past a time-out it does
     // not mean to reach (one that ends beyond the horizon).
     std::optional<TimePoint> AdvanceToNextSleeper(Duration horizon, std::chrono::milliseconds timeout);
+
+    // For a timer that keeps its own time and looks at Now() instead of
+    // sleeping here (asio's): shows `end` as a wait under way, to the two
+    // above, for as long as the note returned is held. The clock outlives it.
+    std::shared_ptr<void> NoteWait(TimePoint end);
 
 private:
     // With mutex_ held: notes the end of a sleep or timed wait under way.

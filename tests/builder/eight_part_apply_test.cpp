@@ -10,20 +10,27 @@
 #include "builder/resource_allocer.h"
 #include "comm/net_manager.h"
 #include "comm/paced_writer.h"
+#include "comm/tcp_channel.h"
 #include "comm/tcp_client.h"
 #include "context/context.h"
 #include "model/link_setup.h"
 #include "model/net_type.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "tests/builder/apply_test_support.h"
 #include "model/processor_jobs.h"
 #include "tests/builder/sender_link_support.h"
 #include "tests/support/model_log_capture.h"
+#include "tests/support/recording_channel.h"
 #include "tests/support/scoped_setting.h"
+#include "tests/support/stepping.h"
 
 using namespace _8PART_NS;
 using Lines = std::vector<std::string>;
+using tavrix::test::SleeperStepper;
+using tavrix::test::StepThrough;
+using tavrix::test::StepUntil;
 
 namespace {
 
@@ -140,6 +147,40 @@ TEST(EightPartApply, ListIsOneRequestReplacingTheUnsentOne)
     EXPECT_EQ(f.recorder.Pushes(), expected);
 }
 
+// A link that drops while a batch is still being queued takes the rest of
+// it along: the next link gets none of it, and the cut is told once. Both
+// kinds of queued line: an apply's list (echoed) and paced lines.
+TEST(EightPartApply, DropWhileQueuingCutsTheWholeBatch)
+{
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "apply");
+        platform::SteppedClock clock;
+        LinkedS s(clock, 0); // the sender holds what is queued until its start wait is stepped
+        AddTestWindow(*s.plan, 100, {960, 0, 2880, 1080});
+        std::atomic<int> told{0};
+        const ScopedHook box(SetLinkMessageBox,
+                             [&](const std::string& text, auto) { told += text.starts_with("与处理器"); });
+        ProcessorLink& link = s.link.processor->link();
+        size_t pushed = 0;
+        link.SetPushObserver([&](std::string_view, int32_t) {
+            if (++pushed == 1)
+                s.link.channel->SetSession(0); // down after the first line
+        });
+        if (paced) {
+            const ProcessorLink::Batch batch("plan");
+            EXPECT_TRUE(link.QueueCommand("GP A\r\n") && link.QueueCommand("GP B\r\n"));
+        } else {
+            ASSERT_TRUE(s.plan->Apply(0, nullptr));
+        }
+        EXPECT_GT(pushed, 1u);
+        link.SetPushObserver(nullptr);
+        s.link.channel->SetSession(2); // back, in the next session
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
+        EXPECT_TRUE(s.link.SentBefore().empty());
+        EXPECT_EQ(told, 1);
+    }
+}
+
 TEST(EightPartApply, RefusedWithoutALinkOrWhileBusy)
 {
     {
@@ -186,9 +227,13 @@ TEST(EightPartApply, RefusedWithoutALinkOrWhileBusy)
 
 TEST(EightPartApply, SwitchPlansSendRoutesOrOsdWindows)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     LinkedS s(clock, 0);
     auto& link = s.link;
+    // The sender's start wait and the overlay's looks at the queue pass as
+    // they come: without echo waits no time-out ends within 400 ms, and
+    // each apply's lines have arrived before the overlay looks.
+    const SleeperStepper stepper(clock, 400ms);
     ASSERT_TRUE(SwitchPlan({})->Apply(0, nullptr));
     EXPECT_EQ(link.Lines(1), (Lines{"K40750 UPDATA 0\r\n"}));
 
@@ -211,9 +256,12 @@ TEST(EightPartApply, SwitchPlansSendRoutesOrOsdWindows)
 
 TEST(EightPartApply, SaveStoresTheLayoutInThePresetSlot)
 {
-    platform::ScaledClock clock(1); // the store's poll waits for its reply
+    platform::SteppedClock clock;
     LinkedS s(clock, 0);
     auto& link = s.link;
+    // The sender's start wait and the store's poll gaps pass as they come;
+    // a poll's reply is waited for a second, beyond every step.
+    const SleeperStepper stepper(clock, 100ms);
     link.simulator.AnswerDisplayModeStoredFrom(1);
     AddTestWindow(*s.plan, 100, {960, 0, 2880, 1080});
     link.processor->settings().SetStatusPoll(true);
@@ -233,26 +281,29 @@ TEST(EightPartApply, SaveStoresTheLayoutInThePresetSlot)
     EXPECT_TRUE(link.processor->settings().IsStatusPollEnabled());
 }
 
-// Real time, but the link is back at once: the sender and a store meet the
-// new session with the old one's commands still to send. Scaled down, the
-// write and idle limits would fail a busy machine's link.
-struct InstantReconnectClock : platform::SteadyClock {
-    platform::Duration RealDuration(platform::Duration d) override
-    {
-        return d == qz::net::tcp_client::kReconnectDelay ? platform::Duration::zero() : d;
-    }
-};
+namespace {
+
+// Whether the processor's TCP link is down and waiting to reconnect.
+bool WaitingToReconnect(const CQelProcessor& processor)
+{
+    const auto channel = std::dynamic_pointer_cast<CTcpClientChannel>(
+        CNetManager::get_instance().Find(processor.settings().GetChannelId()));
+    const auto client = channel ? channel->Client() : nullptr;
+    return client && client->state() == qz::net::tcp_client::kWaiting;
+}
+
+} // namespace
 
 // The next link gets nothing of a cut list; an apply is told, a store leaves its record.
 TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
 {
     // Waiting for echoes (none come here) the sender is still at the list
-    // when the link is back: the drop is seen, so the cut is told.
+    // when the drop is seen: the cut is told.
     const std::tuple<bool, size_t, uint8_t> cases[] = {{false, 1, 0}, {false, 3, 1}, {false, 15, 0},
                                                        {true, 1, 0},  {true, 20, 0}, {true, 33, 0}};
     for (const auto& [store, dropAfter, netType] : cases) {
         SCOPED_TRACE(testing::Message() << "store " << store << ", drop after " << dropAfter);
-        InstantReconnectClock clock;
+        platform::SteppedClock clock;
         platform::ScopedClock scoped(clock);
         SenderContextGuard guard;
         const ModelLog log;
@@ -262,21 +313,45 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
                              [&](const std::string& text, auto) { told += text.starts_with("与处理器"); });
         ProcessorSimulator simulator;
         simulator.AnswerDisplayModeStoredFrom(1); // polls on the next link would say stored
+        const auto started = clock.Now();
         auto processor = std::make_shared<CQelProcessor>();
         PointAtLoopback(*processor, simulator.Port());
         processor->link().SetReplyTimeout(300ms);
         SelectTestProcessor(processor);
         ASSERT_TRUE(processor->Connect() && WaitUntil([&] { return processor->IsConnected(); }));
+        ASSERT_TRUE(clock.WaitForSleeper(started + std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), 20s));
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
         BuildFixtureS(*processor);
         auto plan = MakeTestPlan(1, 2);
         AddTestWindow(*plan, 100, {960, 0, 2880, 1080});
         simulator.DropAfterLines(dropAfter);
         SessionWatcher watcher(*processor);
-        EXPECT_EQ(store ? plan->SaveToProcessor(5, &watcher) : plan->Apply(0, nullptr), !store);
+        std::atomic<bool> done{false};
+        bool result = false;
+        std::thread request([&] {
+            result = store ? plan->SaveToProcessor(5, &watcher) : plan->Apply(0, nullptr);
+            done = true;
+        });
+        // Each echo wait before the drop is stepped past once its line is
+        // there, and a store's gap before its first poll; nothing else is
+        // stepped until the drop is seen.
+        for (size_t line = 1; netType == 1 && line < dropAfter; ++line) {
+            ASSERT_TRUE(simulator.WaitForLines(line, 20s));
+            ASSERT_TRUE(clock.AdvanceToNextSleeper(300ms, 20s));
+        }
+        ASSERT_TRUE(StepUntil(clock, 100ms, [&] { return !processor->IsConnected(); }));
+        // Then what the drop left waiting (an echo, a poll's reply, a
+        // store's looks for the next link) is stepped up to the reconnect;
+        // the connect itself is real work, waited for without steps.
+        ASSERT_TRUE(
+            StepUntil(clock, qz::net::tcp_client::kReconnectDelay, [&] { return !WaitingToReconnect(*processor); }));
+        ASSERT_TRUE(WaitUntil([&] { return simulator.Connections() == 2 && processor->IsConnected(); }));
+        ASSERT_TRUE(StepUntil(clock, 100ms, [&] { return done.load(); }));
+        request.join();
+        EXPECT_EQ(result, !store);
         // A store stops at the drop: a poll begun before it saw the drop
         // and its last report may find the next link up, nothing more.
         EXPECT_LE(watcher.afterDrop, 2);
-        ASSERT_TRUE(WaitUntil([&] { return simulator.Connections() == 2 && processor->IsConnected(); }));
         processor->QueueCommand("MARK\r\n"); // after whatever the sender still had
         ASSERT_TRUE(simulator.WaitForLine("MARK\r\n", 20s));
         const Lines texts = simulator.Texts();
@@ -291,7 +366,8 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
         EXPECT_EQ(cut, store || dropAfter == kAcrossTwoOutputs.size() ? 0 : netType == 1 ? 1 : cut);
         EXPECT_LE(cut, 1u);
         EXPECT_EQ(size_t(told), cut);
-        CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
+        StepThrough(clock, qz::net::tcp_client::kShutdownWait,
+                    [&] { CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId()); });
     }
 }
 

@@ -10,9 +10,11 @@
 #include "model/processor_link.h"
 #include "plan/plan.h"
 #include "tests/builder/sender_link_support.h"
+#include "tests/support/stepping.h"
 
 using namespace _8PART_NS;
 using Lines = std::vector<std::string>;
+using tavrix::test::StepUntil;
 
 namespace {
 
@@ -146,13 +148,12 @@ TEST(EightPartOsd, GivesUpWhenTheQueueDoesNotDrainOrTheRequestFails)
 
         CPro8PartSender sender(s.plan.get(), 0);
         OsdWorker worker(sender, clock);
-        // Steps until it gives up (past 2 s of the clock), however slowly it runs.
-        const auto giveUp = std::chrono::steady_clock::now() + 60s;
-        while (worker.result.load() == -1 && std::chrono::steady_clock::now() < giveUp) {
-            clock.Advance(100ms);
-            std::this_thread::sleep_for(5ms);
-        }
+        // Steps from one of its looks at the queue to the next until it
+        // gives up past 2 s; the sender's minute is never reached.
+        const auto start = clock.Now();
+        EXPECT_TRUE(StepUntil(clock, 400ms, [&] { return worker.result.load() != -1; }));
         EXPECT_EQ(worker.Join(), 1);
+        EXPECT_GT(clock.Now() - start, 2s);
 
         link.processor->link().SetSenderPause(0);
         clock.Advance(61s);
@@ -178,10 +179,14 @@ TEST(EightPartOsd, GivesUpWhenTheQueueDoesNotDrainOrTheRequestFails)
         s.link.processor->StopJobs();
     }
 
-    // The processor does not confirm the lines: the request fails.
-    platform::ScaledClock clock(20);
+    // The processor does not confirm the lines: the request fails once the
+    // wait for the echo has run out.
+    platform::SteppedClock clock;
     LinkedS s(clock, 1);
     s.link.simulator.Silence("O_F");
     CPro8PartSender sender(s.plan.get(), 0);
-    EXPECT_EQ(sender.SendOsdWindows(nullptr), 1);
+    OsdWorker worker(sender, clock);
+    EXPECT_TRUE(StepUntil(clock, 1s, [&] { return worker.result.load() != -1; }));
+    EXPECT_EQ(worker.Join(), 1);
+    EXPECT_TRUE(s.link.simulator.WaitForLine("O_F COSDW 9 0\r\n", 20s));
 }

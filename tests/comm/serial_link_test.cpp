@@ -223,7 +223,7 @@ TEST(SerialChannel, LinkAndProbeOpenTheLineEightNoneOneAtItsRate)
 
 TEST(SerialChannel, IdleWatchdogClosesIt)
 {
-    platform::ScaledClock clock(40);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
@@ -231,10 +231,14 @@ TEST(SerialChannel, IdleWatchdogClosesIt)
     LinkEvents events;
     auto channel = MakeChannel(slave);
     channel->SetId(12);
-    const auto opened = platform::Now();
     channel->Open();
+    ASSERT_TRUE(events.WaitForStates(2, 10s));
+    // Silent for exactly the idle limit it stays up (as far as the scheduler
+    // lets the watchdog look meanwhile); a watchdog period later it closes.
+    clock.Advance(CIoChannel::kIdleLimit);
+    EXPECT_FALSE(WaitFor([&] { return !channel->IsConnected(); }, 200ms));
+    clock.Advance(CIoChannel::kWatchdogPeriod);
     ASSERT_TRUE(events.WaitForStates(3, 10s));
-    EXPECT_GT(platform::Now() - opened, 20s);
     EXPECT_EQ(events.Drain(), (std::vector<LinkEvents::State>{{12, 1}, {12, 2}, {12, 3}}));
     EXPECT_FALSE(channel->CheckConnected());
     channel->Close();

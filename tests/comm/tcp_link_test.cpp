@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "tests/support/link_events.h"
 #include "tests/support/processor_simulator.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@
 #include <unistd.h>
 
 using namespace std::chrono_literals;
+using tavrix::test::StepThrough;
+using tavrix::test::StepUntil;
 using tavrix::test::WaitFor;
 
 namespace {
@@ -283,18 +286,6 @@ void PausesFromTheLastWriteOnly()
         EXPECT_GE(client->sentAt[i] - client->sentAt[i - 1], kPause) << i;
 }
 
-// Writes pause 1 ms; the close waits for what is queued a thousand times
-// its 100 ms, so a busy machine cannot make it give up on the lines.
-class PatientCloseClock : public WritePauseClock {
-public:
-    PatientCloseClock() : WritePauseClock(1ms) {}
-    bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, platform::TimePoint deadline,
-                   const std::function<bool()>& pred) override
-    {
-        return SteadyClock::WaitUntil(cv, lock, deadline + (deadline - Now()) * 999, pred);
-    }
-};
-
 // What was queued just before the close still goes out. A text bound to a
 // session goes out in that session only: the channel hands the binding to
 // its queue, which refuses any other.
@@ -302,7 +293,7 @@ template <class Channel>
 void CloseWritesWhatIsQueuedInItsSession()
 {
     SCOPED_TRACE(typeid(Channel).name());
-    PatientCloseClock clock;
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
@@ -319,8 +310,16 @@ void CloseWritesWhatIsQueuedInItsSession()
     const std::vector<std::string> lines{"GP SOT 1 0\r\n", "GP SOT 1 1\r\n", "GP SOT 1 2\r\n", "GP SOT 1 3\r\n"};
     for (size_t i = 1; i < lines.size(); ++i)
         EXPECT_TRUE(channel->Send(0, lines[i]));
-    channel->Close();
+    // Only the lines written end the close's wait for them: the clock is
+    // stepped (through the shut-down's own wait) once they are all there.
+    std::atomic<bool> closed{false};
+    std::thread closer([&] {
+        channel->Close();
+        closed = true;
+    });
     EXPECT_TRUE(simulator.WaitForLines(lines.size(), 20s));
+    EXPECT_TRUE(StepUntil(clock, qz::net::tcp_client::kShutdownWait, [&] { return closed.load(); }));
+    closer.join();
     EXPECT_EQ(simulator.Texts(), lines);
 }
 
@@ -336,7 +335,7 @@ TEST(Link, PacesWritesAndWritesWhatIsQueuedBeforeClosing)
 
 TEST(TcpChannel, ReconnectsAfterDropButNotAfterSendWhileWaiting)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     LinkEvents events;
     auto simulator = std::make_unique<ProcessorSimulator>();
@@ -348,13 +347,18 @@ TEST(TcpChannel, ReconnectsAfterDropButNotAfterSendWhileWaiting)
     EXPECT_EQ(events.Drain(), (std::vector<LinkEvents::State>{{7, 1}, {7, 2}}));
     EXPECT_TRUE(channel->IsConnected());
 
-    const auto dropped = platform::Now(); // the link sees the drop after this
+    const auto dropped = platform::Now(); // time stands still until the test steps it
     simulator.reset();
     ASSERT_TRUE(WaitFor([&] { return channel->Client()->state() == qz::net::tcp_client::kWaiting; }, 5s));
     EXPECT_FALSE(channel->IsConnected());
     EXPECT_FALSE(channel->Send(0, "GP LOST 1\r\n"));
 
+    // The next attempt waits the reconnect delay from the drop: none comes
+    // before the step (as far as a short real wait can show), one after it.
     simulator = std::make_unique<ProcessorSimulator>(port);
+    ASSERT_TRUE(clock.WaitForSleeper(dropped + qz::net::tcp_client::kReconnectDelay, 20s));
+    EXPECT_FALSE(simulator->WaitForConnection(100ms));
+    clock.Advance(qz::net::tcp_client::kReconnectDelay);
     ASSERT_TRUE(simulator->WaitForConnection(10s));
     EXPECT_GE(platform::Now() - dropped, 2s);
     // The drop shows as "connecting" until the link is back.
@@ -365,36 +369,49 @@ TEST(TcpChannel, ReconnectsAfterDropButNotAfterSendWhileWaiting)
     EXPECT_TRUE(channel->Send(0, "GP SENT 1\r\n"));
     ASSERT_TRUE(simulator->WaitForLines(1, 5s));
     EXPECT_EQ(simulator->Texts(), std::vector<std::string>{"GP SENT 1\r\n"});
-    channel->Close();
+    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { channel->Close(); });
+}
+
+// A link that has heard nothing for exactly the idle limit stays up; one
+// watchdog period later it closes (stepping the close's own wait). How soon
+// the watchdog looks after a step is the scheduler's: a busy machine can
+// only hide an early close, never fail a sound link.
+void StepPastTheIdleLimit(platform::SteppedClock& clock, CNetChannel& channel, LinkEvents& events, size_t closedCount)
+{
+    clock.Advance(CIoChannel::kIdleLimit);
+    EXPECT_FALSE(WaitFor([&] { return !channel.IsConnected(); }, 200ms));
+    clock.Advance(CIoChannel::kWatchdogPeriod);
+    EXPECT_TRUE(
+        StepUntil(clock, qz::net::tcp_client::kShutdownWait, [&] { return events.Drain().size() >= closedCount; }));
 }
 
 TEST(TcpChannel, IdleWatchdogClosesForGood)
 {
-    platform::ScaledClock clock(40);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     LinkEvents events;
     ProcessorSimulator simulator;
     simulator.SetEchoAll(false);
     auto channel = MakeChannel(simulator.Port());
     channel->SetId(3);
-    bool sourcesReleased = false;
+    std::atomic<bool> sourcesReleased{false};
     channel->SetClosedHandler([&] { sourcesReleased = true; });
-    const auto opened = platform::Now();
     channel->Open();
-    ASSERT_TRUE(events.WaitForStates(3, 10s));
-    EXPECT_GT(platform::Now() - opened, 20s);
+    ASSERT_TRUE(events.WaitForStates(2, 10s));
+    StepPastTheIdleLimit(clock, *channel, events, 3);
     EXPECT_EQ(events.Drain(), (std::vector<LinkEvents::State>{{3, 1}, {3, 2}, {3, 3}}));
     EXPECT_TRUE(sourcesReleased);
     EXPECT_FALSE(channel->CheckConnected());
-    std::this_thread::sleep_for(clock.RealDuration(5s));
-    EXPECT_EQ(simulator.Connections(), 1u);
+    // Closed for good: past any reconnect delay, nothing tries again.
+    clock.Advance(5s);
+    EXPECT_FALSE(WaitFor([&] { return simulator.Connections() > 1; }, 200ms));
     EXPECT_EQ(events.Drain().size(), 3u);
     channel->Close();
 }
 
 TEST(TcpChannel, GivesUpOnAnAbsentListenerAfterIdleLimit)
 {
-    platform::ScaledClock clock(40);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     LinkEvents events;
     LoopbackSocket held;
@@ -405,13 +422,16 @@ TEST(TcpChannel, GivesUpOnAnAbsentListenerAfterIdleLimit)
     channel->SetGaveUpHandler([&](bool unanswered) { gaveUp += unanswered ? 2 : 1; }); // never came up
     const auto opened = platform::Now();
     channel->Open();
-    ASSERT_TRUE(events.WaitForStates(2, 10s));
+    // Refused, it tries again after each reconnect delay until the watchdog
+    // finds it idle past the limit; no step reaches a connect time-out.
+    ASSERT_TRUE(StepUntil(clock, qz::net::tcp_client::kReconnectDelay, [&] { return events.Drain().size() >= 2; }));
     EXPECT_GT(platform::Now() - opened, 20s);
     EXPECT_EQ(events.Drain(), (std::vector<LinkEvents::State>{{4, 1}, {4, 3}}));
 
     held.Close();
     ProcessorSimulator late(port);
-    EXPECT_FALSE(late.WaitForConnection(std::chrono::duration_cast<std::chrono::milliseconds>(clock.RealDuration(5s))));
+    clock.Advance(5s);
+    EXPECT_FALSE(late.WaitForConnection(200ms));
     channel->Close();
     EXPECT_EQ(gaveUp, 1);
 }
@@ -483,12 +503,14 @@ TEST(TcpChannel, NotConnectedUntilTheConnectCompletes)
 
 TEST(TcpChannel, BadPortTextNeverConnects)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     auto channel = MakeChannel(0, "no-such-service");
+    const auto opened = platform::Now();
     channel->Open();
-    std::this_thread::sleep_for(clock.RealDuration(5s));
+    // Each failed lookup is tried again after the reconnect delay.
+    EXPECT_TRUE(StepUntil(clock, qz::net::tcp_client::kReconnectDelay, [&] { return platform::Now() - opened >= 5s; }));
     EXPECT_FALSE(channel->IsConnected());
-    channel->Close();
+    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { channel->Close(); });
     EXPECT_FALSE(channel->HasIoThread());
 }

@@ -121,9 +121,10 @@ TEST_F(ProgramLogTest, RereadsTheLevelOnlyAfter2001Milliseconds)
 
 TEST_F(ProgramLogTest, ManyThreadsLogWhileTheLevelFileChanges)
 {
-    // Time runs fast enough that the level is read again every few real
-    // milliseconds while the threads log.
-    platform::ScaledClock clock(1000);
+    // Each change of the level file steps the clock past the time after
+    // which the log reads it again, and the next waits for entries logged
+    // since: the level is read anew while the threads log.
+    platform::SteppedClock clock;
     platform::ScopedClock scope(clock);
     SetLevelFile("[LOG]\nLOGLEVEL=3\n");
     CQelLog log;
@@ -131,18 +132,24 @@ TEST_F(ProgramLogTest, ManyThreadsLogWhileTheLevelFileChanges)
     constexpr int kThreads = 4;
     constexpr int kEntries = 1500;
     std::atomic<int> running{kThreads};
+    std::atomic<int> logged{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEntries; ++i) {
                 log.event("t%d %d", t, i);
+                ++logged;
             }
             --running;
         });
     }
     for (int flip = 0; running.load() > 0; ++flip) {
         SetLevelFile(flip % 2 ? "[LOG]\nLOGLEVEL=3\n" : "[LOG]\nLOGLEVEL=4\n");
-        std::this_thread::sleep_for(1ms);
+        clock.Advance(2001ms);
+        const int since = logged.load();
+        while (running.load() > 0 && logged.load() < since + 20) {
+            std::this_thread::yield();
+        }
     }
     for (auto& t : threads) {
         t.join();

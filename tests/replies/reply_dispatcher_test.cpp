@@ -1,4 +1,3 @@
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -10,6 +9,7 @@
 #include "model/processor_settings.h"
 #include "model/sig_out.h"
 #include "model/sig_src.h"
+#include "platform/clock.h"
 #include "replies/reply_dispatcher.h"
 #include "replies/reply_numbers.h"
 #include "replies/reply_receiver.h"
@@ -23,21 +23,22 @@ using tavrix::test::DatedLog;
 
 namespace {
 
-// Runs `wait` on a thread of its own and feeds `line` to the dispatcher
-// until the wait is over; gives what the wait gave.
+// Runs `wait` on a thread of its own, feeds `line` to the dispatcher once
+// the wait is under way, then steps the clock past the reply wait: a line
+// that ends the wait has ended it by then, any other leaves it to time out.
+// Gives what the wait gave.
 template <class Wait>
 bool FeedWhileWaiting(Wait wait, const std::string& line, uint32_t channel, bool& dispatched)
 {
-    std::atomic<bool> done{false};
+    // Outlives the call: the processor's sender may have begun its start
+    // wait on it, and leaves it only when the test's tear-down stops it.
+    static platform::SteppedClock clock;
+    const platform::ScopedClock scoped(clock);
     bool result = false;
-    std::thread waiter([&] {
-        result = wait();
-        done = true;
-    });
-    while (!done) {
-        dispatched = ParseDeviceReply(channel, line);
-        std::this_thread::sleep_for(1ms);
-    }
+    std::thread waiter([&] { result = wait(); });
+    EXPECT_TRUE(clock.WaitForSleeper(clock.Now() + kTestReplyWait, 20s));
+    dispatched = ParseDeviceReply(channel, line);
+    clock.Advance(kTestReplyWait);
     waiter.join();
     return result;
 }

@@ -23,7 +23,7 @@ void ReplyTest::SetUp()
     processor_->settings().SetChannelId(kChannel);
     // The replies are fed from another thread: on a busy machine it may
     // be late by more than the device's 100 ms.
-    processor_->link().SetReplyTimeout(std::chrono::seconds(1));
+    processor_->link().SetReplyTimeout(kTestReplyWait);
     ASSERT_TRUE(CQelContext::GetProMan()->AddProcessor(processor_));
     DrainEvents();
 }

@@ -3,11 +3,15 @@
 // events and log files its replies produce.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 class CQelProcessor;
+
+// How long processor 1 waits for a reply or an echo.
+inline constexpr std::chrono::seconds kTestReplyWait{1};
 
 class ReplyTest : public ::testing::Test {
 protected:

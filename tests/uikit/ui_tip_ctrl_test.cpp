@@ -6,7 +6,7 @@
 #include "tests/support/ui/ui_test.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <chrono>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -101,36 +101,57 @@ TEST(UiTipCtrl, SameAnchorChangesNothingUntilHidden)
 
 TEST(UiTipCtrl, FadesInAndOutWhenLayered)
 {
-    platform::ScaledClock fast(10); // 20 ms ticks take 2 ms
-    platform::ScopedClock scoped(fast);
+    platform::SteppedClock clock;
+    platform::ScopedClock scoped(clock);
     CUiTipCtrl tip;
     tip.SetLayered(true);
-    QElapsedTimer clock;
-    clock.start();
+    const TipFade fade;
+    const std::chrono::milliseconds fadeIn(fade.fadeInPeriod());
+    const std::chrono::milliseconds fadeOut(fade.fadeOutPeriod());
+    // One tick: the clock steps a period on and the tick runs.
+    const auto tick = [&](std::chrono::milliseconds period) {
+        const int before = tip.Alpha();
+        clock.Advance(period);
+        return pumpUntil([&] { return tip.Alpha() != before; });
+    };
+
     ASSERT_TRUE(tip.ShowAt(Rect{0, 0, 10, 10}, QPoint(), "处理器"));
     EXPECT_TRUE(tip.isVisible());
     EXPECT_LT(tip.Alpha(), 255);
-    ASSERT_TRUE(pumpUntil([&] { return tip.Alpha() == 255; }));
-    EXPECT_GE(clock.elapsed(), 26 * 2);
+    // A tick waits its whole period: a step short of it changes nothing (as
+    // far as the events pumped meanwhile can show), the rest of it ticks.
+    const int shown = tip.Alpha();
+    clock.Advance(fadeIn - std::chrono::milliseconds(1));
+    QTest::qWait(20);
+    EXPECT_EQ(tip.Alpha(), shown);
+    clock.Advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(pumpUntil([&] { return tip.Alpha() != shown; }));
+    int ticks = 1;
+    while (tip.Alpha() < 255 && ticks < 100) {
+        ASSERT_TRUE(tick(fadeIn));
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 26);
     EXPECT_DOUBLE_EQ(tip.windowOpacity(), 1.0);
 
     tip.Hide();
     EXPECT_TRUE(tip.isVisible()); // fading out
-    ASSERT_TRUE(pumpUntil([&] { return tip.Alpha() < 200; }));
+    while (tip.Alpha() >= 200)
+        ASSERT_TRUE(tick(fadeOut));
     EXPECT_TRUE(tip.isVisible());
 
     // Showing during the fade-out fades in again from where it was.
     const int from = tip.Alpha();
     ASSERT_TRUE(tip.ShowAt(Rect{0, 0, 10, 10}, QPoint(), "处理器"));
     EXPECT_EQ(tip.Alpha(), from);
-    ASSERT_TRUE(pumpUntil([&] { return tip.Alpha() != from; }));
-    // A loaded machine may run two fade steps before the check.
-    EXPECT_GT(tip.Alpha(), from);
-    EXPECT_TRUE(tip.Alpha() == 255 || (tip.Alpha() - from) % 10 == 0) << tip.Alpha();
-    ASSERT_TRUE(pumpUntil([&] { return tip.Alpha() == 255; }));
+    ASSERT_TRUE(tick(fadeIn));
+    EXPECT_EQ(tip.Alpha(), from + fade.step());
+    while (tip.Alpha() < 255)
+        ASSERT_TRUE(tick(fadeIn));
 
     tip.Hide();
-    ASSERT_TRUE(pumpUntil([&] { return !tip.isVisible(); }));
+    while (tip.isVisible())
+        ASSERT_TRUE(tick(fadeOut));
     EXPECT_EQ(tip.Alpha(), 0);
 }
 

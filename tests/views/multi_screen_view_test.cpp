@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -285,7 +287,7 @@ TEST_F(WallView, DrawsProgressOnTheWindowUntilTheLastReport)
 
 TEST_F(WallView, ShowsTheEndOfALogoSavingForThreeSeconds)
 {
-    platform::ScaledClock clock(100);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     WallFixture f;
     auto view = std::make_unique<CMultiScreenView>();
@@ -300,6 +302,12 @@ TEST_F(WallView, ShowsTheEndOfALogoSavingForThreeSeconds)
     report(50, 50);
     ASSERT_TRUE(pumpUntil([&] { return view->m_nMode == 3; }));
     EXPECT_EQ(view->painting().LogoSaveStatusText(), QStringLiteral("台标保存完毕"));
+    // A step short of the three seconds keeps it (as far as the events
+    // pumped meanwhile can show); the rest of the step ends it.
+    clock.Advance(std::chrono::milliseconds(wallview::kOsdNoticeMs - 1));
+    QTest::qWait(20);
+    EXPECT_EQ(view->m_nMode, 3);
+    clock.Advance(std::chrono::milliseconds(1));
     ASSERT_TRUE(pumpUntil([&] { return view->m_nMode == 0; }));
     EXPECT_GE(platform::MillisSince(start), 3000);
 

@@ -8,6 +8,7 @@
 #include "model/sig_src.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/stepping.h"
 #include "tests/support/ui/screenshot.h"
 #include "tests/views/view_test_support.h"
 #include "uikit/sheet_core.h"
@@ -293,8 +294,11 @@ TEST_F(SwitchView, RowMenuSavesClearsAndTellsWhatFailed)
 
 TEST_F(SwitchView, SendsOnTheSimulatorWhatTheSwitchSenderQueues)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     LinkFixture link(clock, 1, 0);
+    // The sender's start wait and pauses pass as they come; no time-out
+    // ends within them.
+    const tavrix::test::SleeperStepper stepper(clock, 100ms);
     SenderContextGuard guard;
     Equip(*link.processor, 1, {1000, 1001}, {101, 102});
     AddTestBoards(*link.processor, {{10, 21}});
