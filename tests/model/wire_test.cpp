@@ -190,7 +190,10 @@ TEST(Wire, ALineADropCutOffSwallowsNoReplyOfTheNextSession)
         return std::count(states.begin(), states.end(), LinkEvents::State{link->channel->GetId(), 4}) > 0;
     };
     ASSERT_TRUE(WaitFor(answered, 20s)); // the piece is in before the drop
+    const auto dropped = clock.Now();
     link->simulator.DropConnections();
+    ASSERT_TRUE(clock.WaitForSleeper(dropped + qz::net::tcp_client::kReconnectDelay, 20s));
+    clock.Advance(qz::net::tcp_client::kReconnectDelay);
     ASSERT_TRUE(WaitFor([&] { return link->simulator.Connections() == 2 && link->channel->IsConnected(); }, 20s));
     link->simulator.Push("GP TYPE 8 1\r\n");
     const auto typed = [&] { return link->processor->settings().GetTypeReplyText().starts_with("GP TYPE 8 1"); };
