@@ -1,7 +1,9 @@
 #include "comm/net_manager.h"
 #include "comm/sport_operator.h"
 #include "comm/tcp_channel.h"
+#include "comm/tcp_client.h"
 #include "model/link_setup.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/processor_records.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <thread>
 #include <utility>
 
@@ -232,11 +235,12 @@ private:
 
 // Steps `clock` through an auto-detection that ends at port `answering`:
 // each port's 200 ms read wait ends once its simulator has the probe and,
-// at the answering port, once the answer waits to be read; then the 500 ms
-// after the answer. However busy the machine, no answer comes late.
-std::thread StepThroughProbes(platform::SteppedClock& clock, SerialPorts& ports, size_t answering)
+// at the answering port, once the answer waits to be read; then, when the
+// answer is `taken`, the 500 ms after it. However busy the machine, no
+// answer comes late.
+std::thread StepThroughProbes(platform::SteppedClock& clock, SerialPorts& ports, size_t answering, bool taken = true)
 {
-    return std::thread([&clock, &ports, answering] {
+    return std::thread([&clock, &ports, answering, taken] {
         for (size_t i = 0; i <= answering; ++i) {
             EXPECT_TRUE(clock.WaitForSleeper(clock.Now() + 200ms, 20s)) << i;
             EXPECT_TRUE(WaitFor([&] { return !ports.simulators[i]->TextsFrom(ports.slaves[i]).empty(); }, 20s)) << i;
@@ -245,6 +249,8 @@ std::thread StepThroughProbes(platform::SteppedClock& clock, SerialPorts& ports,
             }
             clock.Advance(200ms);
         }
+        if (!taken)
+            return;
         EXPECT_TRUE(clock.WaitForSleeper(clock.Now() + 500ms, 20s));
         clock.Advance(500ms);
     });
@@ -300,16 +306,33 @@ TEST(ProcessorConnect, SerialAutoDetectTakesTheFirstPortThatAnswers)
 // Silent after taking the TCP connection it did not answer; else the line.
 TEST(ProcessorConnect, GivingUpTellsASilentDeviceFromABrokenLine)
 {
-    platform::ScaledClock clock(40);
+    platform::SteppedClock clock; // idle only when the test says so
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     for (const bool answers : {false, true}) {
         std::atomic<int> told{0}; // 2: did not answer
+        std::atomic<bool> heard{false};
         const ScopedHook box(SetLinkMessageBox, [&](auto& t, auto) { told = 1 + (t.find("没有应答") != t.npos); });
+        const ScopedHook receiver(SetLinkReceiverFactory, [&](const std::weak_ptr<CQelProcessor>&, uint32_t) {
+            return LinkReceiver([&](const char*, size_t length) { heard = heard || length > 0; });
+        });
+        const platform::TimePoint made = clock.Now();
         auto processor = TcpProcessor(simulator.Port());
+        // Its sender's start wait under way, so that the only wait to end
+        // after the idle limit is the close's.
+        ASSERT_TRUE(clock.WaitForSleeper(made + std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), 20s));
         ASSERT_TRUE(processor->Connect());
-        if (answers && WaitFor([&] { return simulator.Connections() == 2; }, 5s)) // its own, the second
+        ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
+        if (answers) {
+            ASSERT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s)); // its own, the second
             simulator.Push("OK\r\n");
+            ASSERT_TRUE(WaitFor([&] { return heard.load(); }, 20s));
+        }
+        // Idle past the limit: the watchdog's next look closes the link,
+        // which waits as a close does, and gives up.
+        clock.Advance(CIoChannel::kIdleLimit + 1ms);
+        ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + qz::net::tcp_client::kShutdownWait, 20s));
+        clock.Advance(qz::net::tcp_client::kShutdownWait);
         ASSERT_TRUE(WaitFor([&] { return told != 0; }, 20s));
         EXPECT_EQ(told, answers ? 1 : 2);
         CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
@@ -318,7 +341,7 @@ TEST(ProcessorConnect, GivingUpTellsASilentDeviceFromABrokenLine)
 
 TEST(ProcessorConnect, SerialAutoDetectWithoutAnAnswerFails)
 {
-    platform::ScaledClock clock(4);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     SerialPorts ports(1);
     // Holds the keyword, but not at its start.
@@ -328,7 +351,13 @@ TEST(ProcessorConnect, SerialAutoDetectWithoutAnAnswerFails)
     auto processor = SerialProcessor(1);
     processor->AddSigOut(std::make_shared<CQelSigOut>(101));
 
-    EXPECT_FALSE(processor->Connect());
+    std::thread stepper = StepThroughProbes(clock, ports, 0, false);
+    auto connect = std::async(std::launch::async, [&] { return processor->Connect(); });
+    stepper.join();
+    // A taken answer would hold the set-up for its half second.
+    if (connect.wait_for(20s) != std::future_status::ready)
+        clock.Advance(500ms);
+    EXPECT_FALSE(connect.get());
     EXPECT_EQ(processor->settings().GetChannelId(), 0u);
     EXPECT_EQ(processor->settings().GetConnection().serialDevice, ports.paths[0]);
     EXPECT_EQ(processor->GetSigOutCount(), 1u);

@@ -78,7 +78,7 @@ std::vector<int> AllCodes()
 // the OSD save job's own lines.
 Lines SentSince(LinkFixture& link)
 {
-    Lines lines = link.SentBefore();
+    Lines lines = link.StepSentBefore();
     std::erase_if(lines, [](const std::string& line) { return line.starts_with("I_F OSDSA"); });
     return lines;
 }
@@ -88,18 +88,38 @@ bool IsJobStart(int code)
     return code == 4 || code == 10 || code == 21;
 }
 
-// Runs every code on a link with time flowing and tells which of them ran.
-std::set<int> RunTable(LinkFixture& link)
+// Steps a job that `code` started to its end: the reset through its start
+// wait and each store's poll gap, never to the wait for an echo; the input
+// logo transfer through its start wait; the OSD save through its waits and
+// its first poll's gap, which the device answers saved.
+void StepJob(LinkFixture& link, platform::SteppedClock& clock, int code, const StatusesSeen& statuses)
+{
+    if (code == 10) {
+        StepToFirstPoll(clock);
+        StepPollGaps(clock, statuses, 1, 1);
+    } else {
+        EXPECT_TRUE(link.StepUntil([&] { return link.processor->GetJobState() == 0; },
+                                   code == 4 ? LinkFixture::kSenderHorizon : platform::Duration(500ms)));
+    }
+    EXPECT_TRUE(WaitIdle(*link.processor)) << code;
+}
+
+// Runs every code on a link, stepping its clock through the waits each
+// makes, and tells which of them ran.
+std::set<int> RunTable(LinkFixture& link, platform::SteppedClock& clock)
 {
     std::set<int> ran;
     SentSince(link);
     for (int code : AllCodes()) {
-        const int result = link.processor->jobs().Dispatch(code, ArgsFor(code));
+        const auto dispatch = [&] { return link.processor->jobs().Dispatch(code, ArgsFor(code)); };
+        // A job start returns at once; the job runs on, stepped below.
+        const int result = IsJobStart(code) ? dispatch() : link.StepThrough(dispatch);
         bool didRun;
         if (IsJobStart(code)) {
             didRun = result == 0 && link.processor->GetJobState() != 0;
             if (didRun) {
-                EXPECT_TRUE(WaitIdle(*link.processor)) << code;
+                const StatusesSeen statuses; // after the save's own handler
+                StepJob(link, clock, code, statuses);
             }
         } else if (code == 22 || code >= 1000) {
             didRun = result == 0; // sends nothing even when it runs
@@ -143,7 +163,7 @@ protected:
 
 TEST(RequestGate, IdleRunsEveryRequestAndNoCompletion)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     HeadlessUi ui; // delivers the OSD status
     LinkFixture link(clock, 7, 1);
     Equip(*link.processor);
@@ -152,19 +172,19 @@ TEST(RequestGate, IdleRunsEveryRequestAndNoCompletion)
     std::set<int> expected;
     for (int code = 0; code <= 37; ++code)
         expected.insert(code);
-    EXPECT_EQ(RunTable(link), expected);
+    EXPECT_EQ(RunTable(link, clock), expected);
 }
 
 TEST(RequestGate, OsdSaveLetsOnlyItsCompanionsRun)
 {
-    platform::ScaledClock clock(2); // room for the echo waits
+    platform::SteppedClock clock;
     LinkFixture link(clock, 7, 1);
     Equip(*link.processor);
     link.simulator.AnswerDisplayModeStoredFrom(1);
     int steps = 0;
     ASSERT_EQ(link.processor->jobs().StartOsdPosition(3, 1, nullptr, steps, 0), 0);
     const std::set<int> expected{0, 1, 2, 3, 5, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 23, 24, 33, 1000};
-    EXPECT_EQ(RunTable(link), expected);
+    EXPECT_EQ(RunTable(link, clock), expected);
     EXPECT_EQ(link.processor->GetJobState(), 0);
 }
 
@@ -196,18 +216,20 @@ TEST(RequestGate, ResetAndTransferRefuseAllButTheirCompletion)
 
 TEST(RequestResults, MethodsReturnWhatTheDispatcherGives)
 {
-    platform::ScaledClock clock(2); // room for the echo waits
+    platform::SteppedClock clock; // the echoes that come are never late
     LinkFixture link(clock, 7, 1);
     Equip(*link.processor);
+    ProcessorJobs& jobs = link.processor->jobs();
     // The recall keeps its own sense: 1 when the device confirmed it.
-    EXPECT_EQ(link.processor->jobs().RecallPreset(2), 1);
+    EXPECT_EQ(jobs.RecallPreset(2), 1);
     link.simulator.Silence("GP LDM");
-    EXPECT_EQ(link.processor->jobs().RecallPreset(2), 0);
-    EXPECT_EQ(link.processor->jobs().SetOutputTimingRequest(4), 1);
-    EXPECT_EQ(link.processor->jobs().SetOutputTimingRequest(3), 0);
-    EXPECT_EQ(link.processor->jobs().SetNetworkRequest("10.1.2.3", "8978"), 0);
+    // Stepped to the end of the wait for the echo that is not coming.
+    EXPECT_EQ(link.StepThrough([&] { return jobs.RecallPreset(2); }, link.replyTimeout), 0);
+    EXPECT_EQ(jobs.SetOutputTimingRequest(4), 1);
+    EXPECT_EQ(jobs.SetOutputTimingRequest(3), 0);
+    EXPECT_EQ(jobs.SetNetworkRequest("10.1.2.3", "8978"), 0);
     link.simulator.Silence("GP SIATP");
-    EXPECT_EQ(link.processor->jobs().SetNetworkRequest("10.1.2.3", "8978"), 1);
+    EXPECT_EQ(link.StepThrough([&] { return jobs.SetNetworkRequest("10.1.2.3", "8978"); }, link.replyTimeout), 1);
     SentSince(link);
     // A record of the wrong type never reaches a sender.
     EXPECT_EQ(link.processor->jobs().Dispatch(1, request::Text{"10.0.0.1"}), 1);
@@ -219,7 +241,6 @@ TEST(RequestResults, MethodsReturnWhatTheDispatcherGives)
 
 TEST(RequestResults, JobThatCannotStartLeavesTheProcessorIdle)
 {
-    platform::ScaledClock clock(10);
     HeadlessUi ui;
     auto processor = std::make_shared<FailingStart>();
     processor->SetKind(7);

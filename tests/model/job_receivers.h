@@ -3,16 +3,22 @@
 // thread and hands the values to the UI thread by a queued call. A headless
 // UI thread stands in for the frame's timer and delivers events too.
 #include "core/event_pump.h"
+#include "core/event_signals.h"
 #include "model/job_progress.h"
+#include "platform/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <boost/signals2/connection.hpp>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 class HeadlessUi {
 public:
@@ -134,4 +140,51 @@ bool WaitIdle(Processor& processor)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+// Counts the OSD statuses that reached the UI thread. Handlers run in the
+// order they connected: made after an OSD save started, it hears each
+// status once the save has.
+class StatusesSeen {
+public:
+    StatusesSeen() : connection_(CQelEvtSignals::ConnectOSDStatus([this](const COSDStatusEvent&) { ++count_; })) {}
+    // Waits (real time) until `count` statuses were heard.
+    bool WaitFor(int count) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (count_ < count) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+private:
+    std::atomic<int> count_{0};
+    boost::signals2::scoped_connection connection_;
+};
+
+// Steps an OSD save through its waits before the first poll: the start
+// wait, then the wait after the save request.
+inline void StepToFirstPoll(platform::SteppedClock& clock)
+{
+    using namespace std::chrono_literals;
+    for (const auto wait : {500ms, 100ms}) {
+        ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + wait, 20s)) << wait.count();
+        clock.Advance(wait);
+    }
+}
+
+// Steps `gaps` of an OSD save's one-second poll gaps, each once `statuses`
+// has heard `heard` more than the gap's number (the device echoes the save
+// request, and answers each poll): the save reads the answer to its poll.
+inline void StepPollGaps(platform::SteppedClock& clock, const StatusesSeen& statuses, int gaps, int heard)
+{
+    using namespace std::chrono_literals;
+    for (int gap = 1; gap <= gaps; ++gap) {
+        ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + 1s, 20s)) << gap;
+        ASSERT_TRUE(statuses.WaitFor(heard + gap)) << gap;
+        clock.Advance(1s);
+    }
 }

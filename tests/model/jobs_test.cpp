@@ -11,10 +11,12 @@
 #include "model/input_osd.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <future>
-#include <optional>
 #include <gtest/gtest.h>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -68,7 +70,7 @@ bool SaveEnded(const Reports& reports)
 TEST(ResetJob, Model7RestoresDefaultsClearsTheModesAndSaves)
 {
     std::filesystem::create_directories(qz::vok::path::GetHardwarePath());
-    platform::ScaledClock clock(2); // leaves the echo waits room on a busy machine
+    platform::SteppedClock clock;
     HeadlessUi ui;
     Receiver receiver(ui);
     LinkFixture link(clock, 7, 1);
@@ -94,9 +96,15 @@ TEST(ResetJob, Model7RestoresDefaultsClearsTheModesAndSaves)
     link.simulator.AnswerDisplayModeStoredFrom(1);
 
     ASSERT_EQ(processor.jobs().StartReset(receiver.Handle<IResetProgress>()), 0);
-    ASSERT_TRUE(receiver.WaitForLast({10, 10, 0, 0}));
+    // Through the start wait, each store's poll gap and the sender's waits
+    // for the discovery after the end; never to an echo's wait.
+    ASSERT_TRUE(link.StepUntil([&] {
+        const Reports seen = receiver.Seen();
+        const Lines sent = link.simulator.Texts();
+        return !seen.empty() && seen.back() == Report{10, 10, 0, 0} &&
+               std::find(sent.begin(), sent.end(), kReadSlots) != sent.end();
+    }));
     EXPECT_EQ(processor.GetJobState(), 0);
-    ASSERT_TRUE(link.simulator.WaitForLine(kReadSlots, 20s));
     const Lines lines = link.simulator.Texts();
 
     // Ten cleared display modes, each store left again with mode 0.
@@ -134,7 +142,7 @@ TEST(ResetJob, Model7RestoresDefaultsClearsTheModesAndSaves)
 TEST(ResetJob, ModelWithoutPresetsOnlyEndsAndDiscovers)
 {
     std::filesystem::remove(CQelProcessor::ProFilePath());
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     HeadlessUi ui;
     Receiver receiver(ui);
     LinkFixture link(clock, 5, 1);
@@ -143,11 +151,13 @@ TEST(ResetJob, ModelWithoutPresetsOnlyEndsAndDiscovers)
     // It ends about at once; the busy state must already be in place then.
     for (size_t round = 1; round <= 5; ++round) {
         ASSERT_EQ(link.processor->jobs().StartReset(handle), 0) << round;
+        ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + 1ms, 20s)) << round; // its start wait
+        clock.Advance(1ms);
         ASSERT_TRUE(receiver.WaitForCount(round));
         ASSERT_TRUE(WaitIdle(*link.processor));
     }
     EXPECT_EQ(receiver.Seen(), Reports(5, Report{0, 0, 0, 0}));
-    EXPECT_EQ(link.Lines(5), Lines(5, kReadSlots));
+    EXPECT_EQ(link.StepLines(5), Lines(5, kReadSlots));
     EXPECT_EQ(link.processor->settings().GetConnection().tcpAddress, "192.168.0.100");
     EXPECT_FALSE(std::filesystem::exists(CQelProcessor::ProFilePath()));
 }
@@ -158,7 +168,6 @@ TEST(ResetJob, NextStartDoesNotWaitForTheDiscoveryAfterTheEnd)
     // its two output timings: with time held still it waits for as long as
     // the test likes, and the next start must not wait with it.
     platform::SteppedClock clock;
-    std::optional<ClockPump> pump; // lets time flow again at the end
     HeadlessUi ui;
     Receiver first(ui);
     Receiver second(ui);
@@ -177,18 +186,21 @@ TEST(ResetJob, NextStartDoesNotWaitForTheDiscoveryAfterTheEnd)
     ASSERT_TRUE(WaitIdle(processor));
     auto start =
         std::async(std::launch::async, [&] { return processor.jobs().StartReset(second.Handle<IResetProgress>()); });
-    const bool returned = start.wait_for(20s) == std::future_status::ready;
-    pump.emplace(clock);
-    EXPECT_TRUE(returned);
+    ASSERT_EQ(start.wait_for(20s), std::future_status::ready);
     EXPECT_EQ(start.get(), 0);
+    ASSERT_TRUE(clock.WaitForSleeper(t0 + 2ms, 20s)); // the second reset's start wait
+    clock.Advance(1ms);
     EXPECT_TRUE(second.WaitForLast({0, 0, 0, 0}));
     EXPECT_EQ(first.Seen(), (Reports{{0, 0, 0, 0}}));
+    // Both discoveries' gaps end, so their threads end before the tear-down.
+    ASSERT_TRUE(clock.WaitForSleeper(t0 + 502ms, 20s));
+    clock.Advance(500ms);
 }
 
 TEST(OsdSaveJob, PollsOnceASecondUntilTheDeviceReportsSaved)
 {
     DrainEvents();
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     HeadlessUi ui;
     Receiver receiver(ui);
     Receiver output(ui);
@@ -198,15 +210,16 @@ TEST(OsdSaveJob, PollsOnceASecondUntilTheDeviceReportsSaved)
     const platform::TimePoint start = platform::Now();
     ASSERT_EQ(link.processor->jobs().StartOsdPosition(3, 1, receiver.Handle<IOSDSavingProgress>(), steps, 0), 0);
     EXPECT_EQ(steps, 50);
+    // The device reports saved from the fourth poll on.
+    {
+        const StatusesSeen statuses;
+        StepToFirstPoll(clock);
+        StepPollGaps(clock, statuses, 4, 1);
+    }
     ASSERT_TRUE(receiver.WaitUntil(SaveEnded));
-    // The device reports saved from the fourth poll on; a reply that comes
-    // later than the next poll only adds one more poll before the end.
     Reports seen = receiver.Seen();
-    ASSERT_GE(seen.size(), 4u);
-    EXPECT_EQ(seen.back(), (Reports::value_type{50, 50}));
+    EXPECT_EQ(seen, (Reports{{1, 50}, {2, 50}, {3, 50}, {50, 50}}));
     seen.pop_back();
-    for (size_t i = 0; i < seen.size(); ++i)
-        EXPECT_EQ(seen[i], (Reports::value_type{int(i + 1), 50}));
     EXPECT_TRUE(WaitIdle(*link.processor));
     ExpectOneJobThread(receiver, ui);
 
@@ -221,9 +234,18 @@ TEST(OsdSaveJob, PollsOnceASecondUntilTheDeviceReportsSaved)
     EXPECT_NE(DatedLog("Pro8x8Sender").find(Separator() + "I_F OSDSA 3 1 1\r\n"), std::string::npos);
 
     // A status while no save runs is lost; the output side says "O_F".
-    PostEvent(new COSDStatusEvent(3));
+    {
+        const StatusesSeen idle;
+        PostEvent(new COSDStatusEvent(3));
+        ASSERT_TRUE(idle.WaitFor(1));
+    }
     link.simulator.AnswerOsdSavedFrom(2);
     ASSERT_EQ(link.processor->jobs().StartOsdPosition(4, 2, output.Handle<IOSDSavingProgress>(), steps, 1), 0);
+    {
+        const StatusesSeen statuses;
+        StepToFirstPoll(clock);
+        StepPollGaps(clock, statuses, 2, 1);
+    }
     ASSERT_TRUE(output.WaitUntil(SaveEnded));
     EXPECT_EQ(output.Seen(), (Reports{{1, 50}, {50, 50}}));
     EXPECT_EQ(SentAt(*link.channel, "O_F OSDSA 4 2 2\r\n").size(), 2u);
@@ -232,7 +254,7 @@ TEST(OsdSaveJob, PollsOnceASecondUntilTheDeviceReportsSaved)
 TEST(OsdSaveJob, TakesOnlyTheStatusOfItsOwnRequest)
 {
     DrainEvents();
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     HeadlessUi ui;
     LinkFixture link(clock, 7, 1);
     const uint32_t channel = link.channel->GetId();
@@ -246,11 +268,15 @@ TEST(OsdSaveJob, TakesOnlyTheStatusOfItsOwnRequest)
         const size_t before = SentAt(*link.channel, poll).size();
         int steps = 0;
         ASSERT_EQ(link.processor->jobs().StartOsdPosition(3, 1, receiver.Handle<IOSDSavingProgress>(), steps, 0), 0);
+        const StatusesSeen statuses;
+        StepToFirstPoll(clock);
         ASSERT_TRUE(WaitFor([&] { return SentAt(*link.channel, poll).size() > before; }, 20s));
         PostEvent(new COSDStatusEvent(3, id, output, first, 1));
+        // The save hears the late answer before its first poll gap ends.
+        StepPollGaps(clock, statuses, 3, 2);
         ASSERT_TRUE(receiver.WaitUntil(SaveEnded));
         EXPECT_EQ(receiver.Seen().back(), (Report{50, 50}));
-        EXPECT_GE(SentAt(*link.channel, poll).size() - before, 3u) << id << output << first;
+        EXPECT_EQ(SentAt(*link.channel, poll).size() - before, 3u) << id << output << first;
         EXPECT_TRUE(WaitIdle(*link.processor));
     }
 }
@@ -258,19 +284,23 @@ TEST(OsdSaveJob, TakesOnlyTheStatusOfItsOwnRequest)
 TEST(OsdSaveJob, GivesUpAfterFiftySecondsWithDoneAboveTotal)
 {
     DrainEvents();
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     HeadlessUi ui;
     Receiver receiver(ui);
     LinkFixture link(clock, 7, 1);
     int steps = 0;
     const platform::TimePoint start = platform::Now();
     ASSERT_EQ(link.processor->jobs().StartOsdPosition(3, 1, receiver.Handle<IOSDSavingProgress>(), steps, 0), 0);
+    {
+        const StatusesSeen statuses;
+        StepToFirstPoll(clock);
+        StepPollGaps(clock, statuses, 50, 1);
+    }
     ASSERT_TRUE(receiver.WaitUntil(SaveEnded));
     EXPECT_GE(platform::Now() - start, 50500ms);
     const Reports reports = receiver.Seen();
-    // Each poll takes a little over its second, so a busy machine fits a
-    // few less into the fifty.
-    ASSERT_GE(reports.size(), 40u);
+    // Fifty polls, a second apart, after the first 100 ms.
+    ASSERT_EQ(reports.size(), 51u);
     for (size_t i = 0; i + 1 < reports.size(); ++i)
         EXPECT_EQ(reports[i], (Report{std::min(static_cast<int>(i) + 1, 49), 50}));
     EXPECT_EQ(reports.back(), (Report{51, 50}));
@@ -279,17 +309,21 @@ TEST(OsdSaveJob, GivesUpAfterFiftySecondsWithDoneAboveTotal)
 
 TEST(InputOsdTransferJob, ReportsEachKeyAndEndsWithTheCount)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     HeadlessUi ui;
     Receiver empty(ui);
     Receiver two(ui);
     LinkFixture link(clock, 7, 1);
     CQelProcessor& processor = *link.processor;
 
-    const platform::TimePoint start = platform::Now();
+    // Each transfer begins with its half-second wait.
+    const auto startWait = [&] {
+        ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + 500ms, 20s));
+        clock.Advance(500ms);
+    };
     ASSERT_EQ(processor.jobs().StartSendInputOsd(0, empty.Handle<IIOSDSendingProgress>(), {}), 0);
+    startWait();
     ASSERT_TRUE(empty.WaitForLast({0, 0, 0, 0}));
-    EXPECT_GE(platform::Now() - start, 500ms);
     ASSERT_TRUE(WaitIdle(processor));
 
     // One key names an item, the other none.
@@ -297,6 +331,7 @@ TEST(InputOsdTransferJob, ReportsEachKeyAndEndsWithTheCount)
     ASSERT_TRUE(processor.GetInputOsd().FindItem(1, 0));
     ASSERT_EQ(processor.jobs().StartSendInputOsd(0, two.Handle<IIOSDSendingProgress>(), {1u << 16, (99u << 16) | 7u}),
               0);
+    startWait();
     ASSERT_TRUE(two.WaitForLast({2, 2, 0, 0}));
     EXPECT_EQ(two.Seen(), (Reports{{0, 2, 0, 0}, {1, 2, 0, 0}, {2, 2, 0, 0}}));
     ExpectOneJobThread(two, ui);
@@ -334,16 +369,21 @@ TEST(JobReceivers, RevokeWaitsForACallInProgressAndSilencesTheRest)
     {
         // A job's receiver revoked while the job goes on reporting.
         DrainEvents();
-        platform::ScaledClock clock(25);
+        platform::SteppedClock clock;
         HeadlessUi ui;
         Receiver receiver(ui);
         LinkFixture link(clock, 7, 1);
         const auto handle = receiver.Handle<IOSDSavingProgress>();
         int steps = 0;
         ASSERT_EQ(link.processor->jobs().StartOsdPosition(3, 1, handle, steps, 0), 0);
+        const StatusesSeen statuses;
+        StepToFirstPoll(clock);
+        StepPollGaps(clock, statuses, 1, 1);
         ASSERT_TRUE(receiver.WaitForCount(1));
         handle->Revoke();
         const size_t calls = receiver.Threads().size();
+        // The save goes on polling, and reporting, to its end.
+        StepPollGaps(clock, statuses, 49, 2);
         ASSERT_TRUE(WaitIdle(*link.processor));
         EXPECT_EQ(receiver.Threads().size(), calls);
     }
@@ -353,19 +393,26 @@ TEST(JobShutdown, StopReachesEveryWaitAndSilencesReceivers)
 {
     DrainEvents();
     {
-        // A reset inside a display-mode store that never completes.
-        platform::ScaledClock clock(1);
+        // A reset inside a display-mode store that never completes: after
+        // its start wait, the store's poll gaps and its unanswered polls'
+        // reply waits, two reports made, it waits in its third poll gap.
+        platform::SteppedClock clock;
         HeadlessUi ui;
         Receiver receiver(ui);
         LinkFixture link(clock, 7, 1);
         link.simulator.Silence("GP CDMS");
         ASSERT_EQ(link.processor->jobs().StartReset(receiver.Handle<IResetProgress>()), 0);
+        for (const platform::Duration wait : {platform::Duration(1ms), platform::Duration(100ms), link.replyTimeout,
+                                              platform::Duration(100ms), link.replyTimeout}) {
+            ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + wait, 20s));
+            clock.Advance(wait);
+        }
+        ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + 100ms, 20s));
         ASSERT_TRUE(receiver.WaitForCount(2));
-        link.processor->StopJobs();
+        link.processor->StopJobs(); // joins the job's thread
         const size_t calls = receiver.Threads().size();
         EXPECT_EQ(link.processor->GetJobState(), 0);
         EXPECT_EQ(link.processor->jobs().StartReset(receiver.Handle<IResetProgress>()), 1);
-        std::this_thread::sleep_for(200ms);
         EXPECT_EQ(receiver.Threads().size(), calls);
         EXPECT_EQ(CountOf(link.simulator.Texts(), "GP SDMI 1\r\n"), 0u);
     }
@@ -401,12 +448,23 @@ TEST(JobShutdown, StopReachesEveryWaitAndSilencesReceivers)
 TEST(JobShutdown, CloseLetsAnInputLogoTransferEndOrCountsWhatItCut)
 {
     for (const bool again : {false, true}) {
-        platform::ScaledClock clock(1);
+        platform::SteppedClock clock;
         HeadlessUi ui;
         Receiver receiver(ui);
         LinkFixture link(clock, 7, 1);
+        const platform::TimePoint start = clock.Now();
         ASSERT_EQ(link.processor->jobs().StartSendInputOsd(0, receiver.Handle<IIOSDSendingProgress>(), {1, 2, 3}), 0);
-        const auto cut = link.processor->jobs().FinishJobs([again] { return again; });
+        auto finish = std::async(std::launch::async,
+                                 [&] { return link.processor->jobs().FinishJobs([again] { return again; }); });
+        if (!again) {
+            // The transfer's start wait ends and the transfer with it; only
+            // then does the close's next look come.
+            ASSERT_TRUE(clock.WaitForSleeper(start + 500ms, 20s));
+            clock.Advance(500ms);
+            ASSERT_TRUE(WaitIdle(*link.processor));
+            ASSERT_TRUE(link.StepUntil([&] { return finish.wait_for(0s) == std::future_status::ready; }));
+        }
+        const auto cut = finish.get();
         EXPECT_EQ(cut.unsent, again ? 3 : 0);
         EXPECT_EQ(cut.total, 3);
     }
@@ -440,18 +498,49 @@ TEST(JobShutdown, WaitsForAReportInProgressEvenOneThatStartsTheNextJob)
         int calls_ = 0;
     };
 
-    platform::ScaledClock clock(10);
-    LinkFixture link(clock, 5, 1); // no presets: the reset ends at once
+    // Launches no job while probing: a probe that reaches the launch shows
+    // that starts are still taken, and is refused there.
+    class Probed : public CQelProcessor {
+    public:
+        std::atomic<bool> probing{false};
+        std::atomic<int> launches{0};
+
+    protected:
+        std::thread LaunchJob(std::function<void()> body) override
+        {
+            if (!probing)
+                return CQelProcessor::LaunchJob(std::move(body));
+            ++launches;
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+    };
+
+    platform::SteppedClock clock;
+    const platform::ScopedClock scoped(clock); // before the processor's sender starts its wait
+    auto probed = std::make_shared<Probed>();
+    LinkFixture link(clock, 5, 1, probed); // no presets: the reset ends after its start wait
     Blocking receiver(*link.processor);
     ASSERT_EQ(link.processor->jobs().StartReset(CReceiverHandle<IResetProgress>::Make(&receiver)), 0);
+    ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + 1ms, 20s));
+    clock.Advance(1ms);
     ASSERT_EQ(receiver.entered.get_future().wait_for(60s), std::future_status::ready);
 
     auto stopper = std::async(std::launch::async, [&] {
         link.processor->StopJobs();
         receiver.stopped = true;
     });
-    // Time for the stop to reach the receiver's revocation.
-    std::this_thread::sleep_for(50ms);
+    // The stop refuses starts before it revokes the receivers: once a
+    // probe no longer reaches the launch, the stop waits for the report.
+    probed->probing = true;
+    bool refused = false;
+    for (const auto end = std::chrono::steady_clock::now() + 20s; !refused && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(1ms)) {
+        const int launches = probed->launches;
+        EXPECT_EQ(link.processor->jobs().StartSendInputOsd(0, nullptr, {}), 1);
+        refused = probed->launches == launches;
+    }
+    probed->probing = false;
+    EXPECT_TRUE(refused) << "starts are still taken while the stop waits";
     EXPECT_EQ(stopper.wait_for(0s), std::future_status::timeout);
     receiver.release.set_value();
     if (stopper.wait_for(60s) != std::future_status::ready) {

@@ -17,6 +17,7 @@
 #include "model/processor_manager.h"
 #include "model/processor_settings.h"
 #include "tests/support/recording_channel.h"
+#include "tests/support/stepping.h"
 
 void PointAtLoopback(CQelProcessor& processor, uint16_t port)
 {
@@ -29,7 +30,9 @@ void PointAtLoopback(CQelProcessor& processor, uint16_t port)
 namespace {
 
 // A reply wait of one second of real time on `clock`: the simulator answers
-// at once, so only a busy machine could make an answer late.
+// at once, so only a busy machine could make an answer late. On a stepped
+// clock a second of it, which only a step reaches: longer than the waits a
+// test steps through on the way (the sender's, a store's poll gap).
 platform::Duration PatientReplyTimeout(platform::Clock& clock)
 {
     using Seconds = std::chrono::duration<double>;
@@ -56,7 +59,8 @@ ClockPump::~ClockPump()
 }
 
 LinkFixture::LinkFixture(platform::Clock& clock, int32_t kind, uint8_t netType, std::shared_ptr<CQelProcessor> made)
-    : scoped_(clock), netType_(g_NetType, netType)
+    : replyTimeout(PatientReplyTimeout(clock)), scoped_(clock), stepped_(dynamic_cast<platform::SteppedClock*>(&clock)),
+      netType_(g_NetType, netType)
 {
     std::filesystem::remove_all(qz::vok::path::GetLogPath());
     channel = std::make_shared<CRecordingChannel>(&CNetManager::get_instance(), "PRO_Tcp_1");
@@ -68,7 +72,7 @@ LinkFixture::LinkFixture(platform::Clock& clock, int32_t kind, uint8_t netType, 
     processor->SetId(1);
     processor->SetKind(kind);
     processor->link().SetSenderPause(CQelProDelaySender::kTcpPauseMs);
-    processor->link().SetReplyTimeout(PatientReplyTimeout(clock));
+    processor->link().SetReplyTimeout(replyTimeout);
     // Replies reach the processor through the dispatcher, which finds
     // it by channel in the context's manager.
     CQelContext::GetProMan()->AddProcessor(processor);
@@ -78,9 +82,9 @@ LinkFixture::LinkFixture(platform::Clock& clock, int32_t kind, uint8_t netType, 
     // Time held still: the sender's start wait must be under way before
     // the test moves time, or, begun after a step, it could end at the
     // very moment a step meant for another sleeper reaches, and take it.
-    if (auto* stepped = dynamic_cast<platform::SteppedClock*>(&clock)) {
-        EXPECT_TRUE(stepped->WaitForSleeper(
-            stepped->Now() + std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), 20s));
+    if (stepped_) {
+        EXPECT_TRUE(stepped_->WaitForSleeper(
+            stepped_->Now() + std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), 20s));
     }
 }
 
@@ -101,13 +105,49 @@ std::vector<std::string> LinkFixture::Lines(size_t count)
 
 std::vector<std::string> LinkFixture::SentBefore(bool queued)
 {
+    return TakeBeforeMark(queued, false);
+}
+
+std::vector<std::string> LinkFixture::TakeBeforeMark(bool queued, bool step)
+{
     const std::string mark = "MARK\r\n";
     queued ? processor->QueueCommand(mark) : processor->link().ChannelSend(mark);
-    simulator.WaitForLine(mark, 20s);
+    if (step) {
+        StepUntil([&] {
+            const auto texts = simulator.Texts();
+            return std::find(texts.begin(), texts.end(), mark) != texts.end();
+        });
+    } else {
+        simulator.WaitForLine(mark, 20s);
+    }
     std::vector<std::string> lines = simulator.Texts();
     simulator.ClearLines();
     lines.erase(std::find(lines.begin(), lines.end(), mark), lines.end());
     return lines;
+}
+
+bool LinkFixture::StepUntil(const std::function<bool()>& done, platform::Duration horizon)
+{
+    if (!stepped_) {
+        ADD_FAILURE() << "StepUntil needs a stepped clock";
+        return false;
+    }
+    if (!tavrix::test::StepUntil(*stepped_, horizon, done, 60s)) {
+        ADD_FAILURE() << "stepped for a minute, and what the test waits for did not happen";
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> LinkFixture::StepLines(size_t count)
+{
+    StepUntil([&] { return simulator.Texts().size() >= count; });
+    return simulator.Texts();
+}
+
+std::vector<std::string> LinkFixture::StepSentBefore(bool queued)
+{
+    return TakeBeforeMark(queued, true);
 }
 
 void RecordingProgress::OnProgress(int done, int total)

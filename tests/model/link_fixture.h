@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,7 +27,8 @@ void PointAtLoopback(CQelProcessor& processor, uint16_t port);
 
 // Moves a stepped clock on, 10 ms at a time, on a thread of its own for as
 // long as it lives: lets time flow again after a test held it still, for
-// the paced sender and the sleepers to finish before tear-down.
+// the paced sender and the sleepers to finish before tear-down. A scaled
+// clock in disguise: for the tear-down only.
 class ClockPump {
 public:
     explicit ClockPump(platform::SteppedClock& clock);
@@ -38,7 +41,13 @@ private:
 
 class LinkFixture {
 public:
-    // `made`, when given, is the processor to wire (a test's own subclass).
+    // As far as the paced sender's own waits reach (its start wait, its
+    // pauses), well short of the reply time-out below and of the link's
+    // write limit (a second each).
+    static constexpr platform::Duration kSenderHorizon = std::chrono::milliseconds(100);
+
+    // `made`, when given, is the processor to wire (a test's own subclass),
+    // made with `clock` in place: its sender's start wait begins at once.
     LinkFixture(platform::Clock& clock, int32_t kind, uint8_t netType, std::shared_ptr<CQelProcessor> made = nullptr);
     ~LinkFixture();
 
@@ -50,12 +59,37 @@ public:
     // nothing.
     std::vector<std::string> SentBefore(bool queued = true);
 
+    // With a stepped clock: until `done` holds, moves time to the end of the
+    // next sleep or timed wait under way that ends within `horizon`, never
+    // further: a time-out longer than the horizon fires only where shorter
+    // waits, stepped one after another while it runs, add up to it. Waits
+    // in real time meanwhile for what the link and the simulator do. False
+    // when `done` did not hold within a minute of real time.
+    bool StepUntil(const std::function<bool()>& done, platform::Duration horizon = kSenderHorizon);
+    // Lines and SentBefore, stepping the sender through its waits.
+    std::vector<std::string> StepLines(size_t count);
+    std::vector<std::string> StepSentBefore(bool queued = true);
+    // Runs `call` on a thread of its own and steps as StepUntil does until
+    // it returns; gives what it returned.
+    template <class Call>
+    auto StepThrough(Call call, platform::Duration horizon = kSenderHorizon)
+    {
+        auto result = std::async(std::launch::async, std::move(call));
+        StepUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, horizon);
+        return result.get();
+    }
+
     ProcessorSimulator simulator;
     std::shared_ptr<CRecordingChannel> channel;
     std::shared_ptr<CQelProcessor> processor;
+    // How long the processor waits for an echo or a reply.
+    const platform::Duration replyTimeout;
 
 private:
+    std::vector<std::string> TakeBeforeMark(bool queued, bool step);
+
     platform::ScopedClock scoped_;
+    platform::SteppedClock* stepped_;
     ScopedSetting<std::atomic<uint8_t>> netType_;
 };
 

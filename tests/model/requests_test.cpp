@@ -55,7 +55,7 @@ Lines Concat(std::initializer_list<Lines> parts)
 
 TEST(DeviceRequests, SimpleSendersFormTheDeviceText)
 {
-    platform::ScaledClock clock(1); // echo windows at full length: replies cross threads
+    platform::SteppedClock clock; // no echo is late: the wait for it moves only when stepped
     LinkFixture link(clock, 8, 1);
     EXPECT_EQ(link.processor->requests().SetBackgroundColor(1, 2, 3), 0);
     EXPECT_EQ(link.processor->requests().SendRawText("GP TYPE"), 0);
@@ -73,7 +73,7 @@ TEST(DeviceRequests, SimpleSendersFormTheDeviceText)
         "K_P TIME_SET 2024 5 6 10 20 30\r\n",
         "GP GIP1A 1\r\n",
     };
-    EXPECT_EQ(link.SentBefore(), expected);
+    EXPECT_EQ(link.StepSentBefore(), expected);
     // Queued requests write no sender-log line; confirmed ones follow a separator.
     EXPECT_EQ(DatedLog("Pro8x8Sender"), Separator() + expected[0] + Separator() + expected[1] + Separator() +
                                             expected[2] + expected[3] + expected[4] + expected[5]);
@@ -81,7 +81,7 @@ TEST(DeviceRequests, SimpleSendersFormTheDeviceText)
 
 TEST(DeviceRequests, OutputTimingFollowsTheModel)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     LinkFixture link(clock, 7, 0);
     AddResolution(*link.processor, 5, 1280, 720);
     for (int32_t kind : {7, 8, 9, 10, 5}) {
@@ -96,35 +96,37 @@ TEST(DeviceRequests, OutputTimingFollowsTheModel)
 TEST(DeviceRequests, NetworkSettersByModel)
 {
     {
-        platform::ScaledClock clock(20);
+        platform::SteppedClock clock;
         LinkFixture link(clock, 6, 0);
         EXPECT_TRUE(link.processor->requests().SetNetwork("10.0.0.7", "5000")); // queued counts as done
         EXPECT_TRUE(link.processor->requests().SetGateway("10.0.1"));
-        EXPECT_EQ(link.SentBefore(), (Lines{"GP SIPA 10 0 0 7\r\n", "GP STPN 5000\r\n", "GP SGW 10 0 1 0\r\n"}));
+        EXPECT_EQ(link.StepSentBefore(), (Lines{"GP SIPA 10 0 0 7\r\n", "GP STPN 5000\r\n", "GP SGW 10 0 1 0\r\n"}));
     }
-    platform::ScaledClock clock(1); // echo windows at full length: replies cross threads
+    platform::SteppedClock clock;
     LinkFixture link(clock, 8, 1);
     EXPECT_TRUE(link.processor->requests().SetNetwork("10.0.0.7", "5000"));
     EXPECT_TRUE(link.processor->requests().SetNetwork2("not an address", "8978"));
     EXPECT_TRUE(link.processor->requests().SetSubnetMask("255.255.255.0"));
     EXPECT_TRUE(link.processor->requests().SetGateway2("0.0.0.0"));
-    EXPECT_EQ(link.SentBefore(), (Lines{"GP SIATP 10 0 0 7 5000\r\n", "GP SI1ATP 192 0 0 0 8978\r\n",
-                                        "GP SSM 255 255 255 0 255\r\n", "GP SN1GW 192 0 0 0 0\r\n"}));
+    EXPECT_EQ(link.StepSentBefore(), (Lines{"GP SIATP 10 0 0 7 5000\r\n", "GP SI1ATP 192 0 0 0 8978\r\n",
+                                            "GP SSM 255 255 255 0 255\r\n", "GP SN1GW 192 0 0 0 0\r\n"}));
     link.simulator.SetEchoAll(false);
-    EXPECT_FALSE(link.processor->requests().SetSubnetMask2("255.0.0.0"));
+    // Stepped to the end of the wait for the echo that is not coming.
+    EXPECT_FALSE(
+        link.StepThrough([&] { return link.processor->requests().SetSubnetMask2("255.0.0.0"); }, link.replyTimeout));
     link.processor->SetKind(3);
     EXPECT_FALSE(link.processor->requests().SetNetwork("10.0.0.7", "5000"));
 }
 
 TEST(DeviceRequests, StatusPollRotatesOverAllProcessors)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     LinkFixture link(clock, 7, 0);
     for (uint32_t id : {100, 101, 102})
         AddSource(*link.processor, id, 101);
     link.processor->settings().SetStatusPoll(false);
     link.processor->requests().QueryStatus();
-    EXPECT_TRUE(link.SentBefore().empty());
+    EXPECT_TRUE(link.StepSentBefore().empty());
 
     link.processor->settings().SetStatusPoll(true);
     auto other = std::make_shared<CQelProcessor>();
@@ -136,7 +138,7 @@ TEST(DeviceRequests, StatusPollRotatesOverAllProcessors)
     other->requests().QueryStatus();
     link.processor->requests().QueryStatus();
     // Each processor's sender keeps its own order; sort the lines by board.
-    Lines lines = link.Lines(3);
+    Lines lines = link.StepLines(3);
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a[9] < b[9]; });
     int first = -1;
     ASSERT_EQ(std::sscanf(lines[0].c_str(), "I_F RISR 1 %d", &first), 1);
@@ -146,11 +148,11 @@ TEST(DeviceRequests, StatusPollRotatesOverAllProcessors)
 
 TEST(DeviceRequests, StatusPollFormsByModel)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     LinkFixture link(clock, 3, 0);
     AddSource(*link.processor, 124, 101); // port 24: none
     link.processor->requests().QueryStatus();
-    EXPECT_TRUE(link.SentBefore().empty());
+    EXPECT_TRUE(link.StepSentBefore().empty());
 
     link.processor->RemoveSigSrc(124);
     link.processor->SetKind(2);
@@ -161,12 +163,12 @@ TEST(DeviceRequests, StatusPollFormsByModel)
     const Lines expected = Concat({Repeat("BOARD RISR 3 %d\r\n", 0, 3),
                                    {"BOARD GET_INPUT_VIDEO_SWITCH 3\r\n"},
                                    Repeat("BOARD TVP5158_GET_CTRL 3 2 %d\r\n", 0, 3)});
-    EXPECT_EQ(link.SentBefore(), expected);
+    EXPECT_EQ(link.StepSentBefore(), expected);
 }
 
 TEST(DeviceRequests, SlotDiscoveryByModel)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     LinkFixture link(clock, 3, 0);
     // The device answers these with slot replies, never with echoes: an
     // echo would reach the slot parsers and change the model under test.
@@ -175,12 +177,12 @@ TEST(DeviceRequests, SlotDiscoveryByModel)
     link.processor->requests().RequestSlotDiscovery(); // resolution 3 is not listed
     AddResolution(*link.processor, 3, 1920, 1080);
     link.processor->requests().RequestSlotDiscovery();
-    EXPECT_EQ(link.SentBefore(), Concat({Repeat("GP RISMG %d\r\n", 0, 3), Repeat("GP ROSMG %d\r\n", 0, 3)}));
+    EXPECT_EQ(link.StepSentBefore(), Concat({Repeat("GP RISMG %d\r\n", 0, 3), Repeat("GP ROSMG %d\r\n", 0, 3)}));
     EXPECT_EQ(link.channel->Units().size(), 3u); // two joined commands and the marker
 
     link.processor->SetKind(9);
     link.processor->requests().RequestSlotDiscovery();
-    EXPECT_EQ(link.SentBefore(), (Lines{"GP SOT 0 0 3 1920 1080 0 1 1\r\n", "GP READ_SLOT_MESSAGE 0xFF\r\n"}));
+    EXPECT_EQ(link.StepSentBefore(), (Lines{"GP SOT 0 0 3 1920 1080 0 1 1\r\n", "GP READ_SLOT_MESSAGE 0xFF\r\n"}));
 
     link.processor->SetKind(6);
     AddResolution(*link.processor, 7, 1280, 720);
@@ -190,14 +192,15 @@ TEST(DeviceRequests, SlotDiscoveryByModel)
         link.processor->AddSigOut(output);
     }
     const platform::TimePoint start = clock.Now();
-    link.processor->requests().RequestSlotDiscovery(); // the gap lies between queueing the two
+    // The gap lies between queueing the two.
+    link.StepThrough([&] { link.processor->requests().RequestSlotDiscovery(); }, 500ms);
     EXPECT_GE(clock.Now() - start, 500ms);
-    EXPECT_EQ(link.SentBefore(), (Lines{"GP SOT 4 0 3\r\n", "GP SOT 4 1 7\r\n", "GP READ_SLOT_MESSAGE 0xFF\r\n"}));
+    EXPECT_EQ(link.StepSentBefore(), (Lines{"GP SOT 4 0 3\r\n", "GP SOT 4 1 7\r\n", "GP READ_SLOT_MESSAGE 0xFF\r\n"}));
 
     link.processor->SetKind(4);
     link.processor->records().SetOutputResolutionId(kNoId);
     link.processor->requests().RequestSlotDiscovery();
-    EXPECT_EQ(link.SentBefore(), (Lines{"BOARD READ_SLOT_MESSAGE 0x0F\r\n", "BOARD GET_OUTPUT_RESOLUTION\r\n"}));
+    EXPECT_EQ(link.StepSentBefore(), (Lines{"BOARD READ_SLOT_MESSAGE 0x0F\r\n", "BOARD GET_OUTPUT_RESOLUTION\r\n"}));
 }
 
 TEST(DeviceRequests, CommandListReplacesUnsentEchoedCommands)
@@ -210,12 +213,7 @@ TEST(DeviceRequests, CommandListReplacesUnsentEchoedCommands)
     EXPECT_EQ(link.processor->requests().QueueCommandList({"I_F SWL 1 2\r\n", "I_F AW 1 2\r\n"}), 0);
     EXPECT_EQ(link.processor->link().GetQueuedCommandCount(), 3u);
 
-    Lines lines;
-    {
-        ClockPump pump(clock);
-        lines = link.Lines(3);
-    }
-    EXPECT_EQ(lines, (Lines{"I_F RISR 1 0\r\n", "I_F SWL 1 2\r\n", "I_F AW 1 2\r\n"}));
+    EXPECT_EQ(link.StepLines(3), (Lines{"I_F RISR 1 0\r\n", "I_F SWL 1 2\r\n", "I_F AW 1 2\r\n"}));
     // Each line is logged once the link has written it.
     const std::string logged = Separator() + "I_F SWL 1 2\r\nI_F AW 1 2\r\n";
     tavrix::test::WaitFor([&] { return DatedLog("Pro8x8Sender") == logged; }, 20s);
@@ -226,7 +224,7 @@ TEST(DeviceRequests, OsdLinesGoInGroupsWithProgress)
 {
     const Lines five = Repeat("I_F OSDWS 1 %d 0\r\n", 1, 5);
     {
-        platform::ScaledClock clock(20);
+        platform::SteppedClock clock;
         LinkFixture link(clock, 8, 0);
         RecordingProgress progress;
         EXPECT_EQ(link.processor->requests().SendOsdLines(&progress, five, 2, 0), 0);
@@ -234,27 +232,31 @@ TEST(DeviceRequests, OsdLinesGoInGroupsWithProgress)
         EXPECT_EQ(link.channel->Texts(), (Lines{five[0] + five[1], five[2] + five[3], five[4]}));
         EXPECT_EQ(progress.reports, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {4, 5}, {5, 5}}));
     }
-    platform::ScaledClock clock(1); // echo windows at full length: replies cross threads
+    platform::SteppedClock clock;
     LinkFixture link(clock, 8, 1);
     RecordingProgress whole;
     // Groups of one end without an empty last send, which nothing would echo.
     EXPECT_EQ(link.processor->requests().SendOsdLines(&whole, {five[0], five[1]}, 1, 0), 0);
     EXPECT_EQ(whole.reports, (std::vector<std::pair<int, int>>{{1, 2}, {1, 2}, {2, 2}}));
     EXPECT_EQ(link.channel->Texts().size(), 2u);
-    // A two-line buffer never matches the line-by-line echo.
+    // A two-line buffer never matches the line-by-line echo: stepped to
+    // the end of its wait.
     RecordingProgress grouped;
-    EXPECT_EQ(link.processor->requests().SendOsdLines(&grouped, five, 2, 0), 1);
+    EXPECT_EQ(link.StepThrough([&] { return link.processor->requests().SendOsdLines(&grouped, five, 2, 0); },
+                               link.replyTimeout),
+              1);
     EXPECT_EQ(grouped.reports, (std::vector<std::pair<int, int>>{{1, 5}, {6, 5}}));
 }
 
 TEST(DeviceRequests, DisplayModeStoreCompletesOnTheDevicesWord)
 {
-    platform::ScaledClock clock(1); // echo windows at full length: replies cross threads
+    platform::SteppedClock clock; // stepped through the poll gaps, never to an echo's wait
     LinkFixture link(clock, 8, 1);
     link.simulator.AnswerDisplayModeStoredFrom(3);
     RecordingProgress progress;
     const Lines layout = {"I_F SWL 1 2\r\n", "O_F AW 3 4\r\n"};
-    EXPECT_EQ(link.processor->requests().SwitchDisplayMode(4, &progress, true, layout), 0);
+    EXPECT_EQ(
+        link.StepThrough([&] { return link.processor->requests().SwitchDisplayMode(4, &progress, true, layout); }), 0);
     Lines bpsw;
     for (int board = 9; board <= 12; ++board)
         for (const auto& line : Repeat("GP BPSW 0xFF 0xFF " + std::to_string(board) + " %d\r\n", 0, 3))
@@ -279,11 +281,14 @@ TEST(DeviceRequests, DisplayModeStoreBindsEachLineToItsSession)
 {
     for (uint8_t netType : {1, 0}) {
         SCOPED_TRACE(int(netType));
-        platform::ScaledClock clock(4);
+        platform::SteppedClock clock;
         LinkFixture link(clock, 8, netType);
         link.simulator.AnswerDisplayModeStoredFrom(2);
         link.channel->SetSession(7);
-        EXPECT_EQ(link.processor->requests().SwitchDisplayMode(4, nullptr, true, {"I_F SWL 1 2\r\n"}), 0);
+        EXPECT_EQ(link.StepThrough([&] {
+            return link.processor->requests().SwitchDisplayMode(4, nullptr, true, {"I_F SWL 1 2\r\n"});
+        }),
+                  0);
         std::vector<std::pair<std::string, uint64_t>> sent;
         for (const auto& unit : link.channel->Units())
             sent.emplace_back(unit.bytes, unit.session);
@@ -298,11 +303,15 @@ TEST(DeviceRequests, DisplayModeStoreBindsEachLineToItsSession)
 TEST(DeviceRequests, DisplayModeStoreGivesUpAfterTwentySeconds)
 {
     for (uint8_t netType : {1, 0}) {
-        platform::ScaledClock clock(netType ? 4 : 50);
+        platform::SteppedClock clock;
         LinkFixture link(clock, 8, netType);
         link.simulator.SetEchoAll(netType == 1); // echoes, or stays silent
         const platform::TimePoint start = clock.Now();
-        EXPECT_EQ(link.processor->requests().SwitchDisplayMode(2, nullptr, true, {}), 1);
+        // Through the poll gaps; past each poll's reply wait too where
+        // nothing answers, and no echo is on its way.
+        EXPECT_EQ(link.StepThrough([&] { return link.processor->requests().SwitchDisplayMode(2, nullptr, true, {}); },
+                                   netType == 1 ? LinkFixture::kSenderHorizon : link.replyTimeout),
+                  1);
         EXPECT_GE(clock.Now() - start, 20s);
         const Lines lines = link.SentBefore(false);
         ASSERT_FALSE(lines.empty());
@@ -324,25 +333,25 @@ TEST(DeviceRequests, ClearListsByModel)
         {9, {"INTPUT_FPGA CLEAR_OUTPUT_WIN 0 0\r\n", "I_F SUSD 0\r\n"}},
     };
     for (const auto& [kind, list] : lists) {
-        platform::ScaledClock clock(20);
+        platform::SteppedClock clock;
         LinkFixture link(clock, kind, 0);
         link.simulator.SetEchoAll(false);
         link.simulator.AnswerDisplayModeStoredFrom(1);
-        link.processor->requests().ClearOutputWindows(1, nullptr);
+        link.StepThrough([&] { return link.processor->requests().ClearOutputWindows(1, nullptr); });
         const Lines lines = link.SentBefore(false);
         ASSERT_GT(lines.size(), 17u);
         const auto poll = std::find(lines.begin(), lines.end(), "GP CDMS 1\r\n");
         EXPECT_EQ(Lines(lines.begin() + 17, poll), list) << kind;
     }
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     LinkFixture link(clock, 5, 0);
     EXPECT_EQ(link.processor->requests().ClearOutputWindows(1, nullptr), 1);
-    EXPECT_TRUE(link.SentBefore().empty());
+    EXPECT_TRUE(link.StepSentBefore().empty());
 }
 
 TEST(DeviceRequests, TimeOverlayAndDecoderChannelReadings)
 {
-    platform::ScaledClock clock(1); // echo windows at full length: replies cross threads
+    platform::SteppedClock clock; // no echo is late: the wait for it moves only when stepped
     LinkFixture link(clock, 8, 1);
     tagOSD_DATA_EX2_S item;
     item.input = 2;
@@ -376,7 +385,7 @@ TEST(DeviceRequests, TimeOverlayAndDecoderChannelReadings)
         "BOARD ADV7604_SET_CTRL 5 0 50\r\n",
         "OUTPUT_FPGA SET_TEST_PATTERN_COLOR 2 3 4 0x00FF00\r\n",
     };
-    EXPECT_EQ(link.SentBefore(), expected);
+    EXPECT_EQ(link.StepSentBefore(), expected);
 
     // Models a sender does not serve get nothing and a failure.
     link.processor->SetKind(3);

@@ -11,6 +11,7 @@
 #include "tests/support/test_files.h"
 
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -20,16 +21,15 @@ using tavrix::test::WaitFor;
 
 namespace {
 
-// Counts the waits asked of a scaled clock no longer than a paced pause.
-class CountingClock : public platform::ScaledClock {
+// Counts the waits asked of a stepped clock no longer than a paced pause.
+class CountingClock : public platform::SteppedClock {
 public:
-    using ScaledClock::ScaledClock;
     bool WaitUntil(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, platform::TimePoint deadline,
                    const std::function<bool()>& pred) override
     {
         if (deadline - Now() <= std::chrono::milliseconds(CQelProDelaySender::kTcpPauseMs))
             ++sleeps;
-        return ScaledClock::WaitUntil(cv, lock, deadline, pred);
+        return SteppedClock::WaitUntil(cv, lock, deadline, pred);
     }
     std::atomic<int> sleeps{0};
 };
@@ -41,20 +41,60 @@ public:
 // what it did not take is counted.
 TEST(PacedSender, FinishWaitsForTheBatchUpToItsLinesTime)
 {
+    // Each write takes `line` of the test's clock, which moves only to the
+    // end of the write under way, once the close has looked at the queue
+    // at the time it shows and waits for its next look (or has done with
+    // looking): however busy the machine, the close sees each write end. A
+    // write lasts longer than the close's poll, so the close looks once a
+    // write, and the write's end is the only wait to end then.
     struct SlowLink : CQelProDelaySender {
         platform::Duration line;
         std::atomic<uint32_t> sent{0};
-        bool Send(const char*, uint32_t, int32_t, uint64_t) override { return platform::SleepFor(line), ++sent; }
+        std::atomic<platform::Duration::rep> writeEnd{0};
+        bool Send(const char*, uint32_t, int32_t, uint64_t) override
+        {
+            writeEnd = (platform::Now() + line).time_since_epoch().count();
+            return platform::SleepFor(line), ++sent;
+        }
     };
     const tavrix::test::HangGuard guard(60);
-    for (const auto line : {10ms, 100ms}) {
+    for (const auto line : {20ms, 100ms}) {
+        platform::SteppedClock clock;
+        const platform::ScopedClock scoped(clock);
         SlowLink sender;
         sender.line = line, sender.SetPause(0), sender.Start();
         const auto batch = std::make_shared<CmdBatch>("P");
         for (int i = 0; i < 10; ++i)
             sender.Enqueue("L\r\n", CQelCmdQueue::kEchoed, {0, batch});
         const platform::TimePoint start = platform::Now();
-        EXPECT_EQ(sender.Finish(50ms, 100ms, nullptr).cut.size(), line > 50ms ? 1u : 0u);
+        const platform::TimePoint limit = start + 10 * 50ms + 100ms;
+        std::atomic<platform::Duration::rep> looked{0}; // when the close last looked
+        auto finish = std::async(std::launch::async, [&] {
+            return sender.Finish(50ms, 100ms,
+                                 [&] { return looked = platform::Now().time_since_epoch().count(), false; });
+        });
+        const auto closeWaits = [&] {
+            const platform::TimePoint now = clock.Now();
+            if (finish.wait_for(0s) == std::future_status::ready || sender.GetQueuedCount() == 0)
+                return true;
+            return platform::TimePoint(platform::Duration(looked.load())) == now &&
+                   (now >= limit || clock.WaitForSleeper(now + CQelProDelaySender::kFinishPoll, 1ms));
+        };
+        const auto startWait = std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs);
+        ASSERT_TRUE(tavrix::test::WaitFor(closeWaits, 20s));
+        ASSERT_TRUE(clock.WaitForSleeper(start + startWait, 20s));
+        clock.Advance(startWait);
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (finish.wait_for(1ms) != std::future_status::ready) {
+            const platform::TimePoint end{platform::Duration(sender.writeEnd.load())};
+            if (end > clock.Now() && closeWaits() && clock.WaitForSleeper(end, 20s)) {
+                clock.Advance(end - clock.Now());
+            } else if (std::chrono::steady_clock::now() > giveUp) {
+                ADD_FAILURE() << "the close neither looks nor waits";
+                clock.Advance(1h); // lets every wait end
+            }
+        }
+        EXPECT_EQ(finish.get().cut.size(), line > 50ms ? 1u : 0u);
         EXPECT_EQ(batch->unsent.load(), 10 - sender.sent);
         EXPECT_GE(platform::Now() - start, line > 50ms ? 600ms : 100ms);
     }
@@ -108,8 +148,7 @@ TEST(PacedSender, SendsEachCommandInTheSessionItWasQueuedIn)
     link.channel->SetSession(6);
     link.processor->QueueCommand("I_F RISR 1 1\r\n");
     link.processor->link().QueueEchoedCommand("GP SDMI 1\r\n");
-    const ClockPump pump(clock);
-    link.Lines(2);
+    link.StepLines(2);
     link.processor->link().StopSender();
     std::vector<std::pair<std::string, uint64_t>> sent;
     for (const auto& unit : link.channel->Units())
@@ -121,13 +160,13 @@ TEST(PacedSender, SendsEachCommandInTheSessionItWasQueuedIn)
 TEST(PacedSender, WaitsAtStartAndPacesByLinkType)
 {
     for (unsigned pause : {CQelProDelaySender::kSerialPauseMs, CQelProDelaySender::kTcpPauseMs}) {
-        platform::ScaledClock clock(10);
+        platform::SteppedClock clock;
         const platform::TimePoint made = clock.Now();
         LinkFixture link(clock, 7, 0);
         link.processor->link().SetSenderPause(pause);
         for (int i = 0; i < 3; ++i)
             link.processor->QueueCommand("I_F RISR 1 " + std::to_string(i) + "\r\n");
-        link.Lines(3);
+        link.StepLines(3);
         const auto units = link.channel->Units();
         ASSERT_EQ(units.size(), 3u);
         EXPECT_GE(units[0].at - made, 100ms);
@@ -138,16 +177,16 @@ TEST(PacedSender, WaitsAtStartAndPacesByLinkType)
 
 TEST(PacedSender, EchoedCommandsGoWithoutPause)
 {
-    CountingClock clock(10);
+    CountingClock clock;
     LinkFixture link(clock, 7, 0);
     link.processor->QueueCommand("I_F RISR 1 0\r\n"); // past the start wait
-    link.Lines(1);
+    link.StepLines(1);
     // And into its pause: the one sleep before the echoed commands.
     ASSERT_TRUE(WaitFor([&] { return clock.sleeps > 0; }, 20s));
     clock.sleeps = 0;
     for (int i = 0; i < 3; ++i)
         link.processor->link().QueueEchoedCommand("GP SDMI " + std::to_string(i) + "\r\n");
-    link.Lines(4);
+    link.StepLines(4);
     EXPECT_EQ(clock.sleeps, 0);
     // With no echo wait asked for, none fails.
     EXPECT_EQ(DatedLog("Pro8x8Sender", ".ELOG"), "");
@@ -155,22 +194,24 @@ TEST(PacedSender, EchoedCommandsGoWithoutPause)
 
 TEST(PacedSender, SilentDeviceFailsEachEchoedCommandAfterItsWait)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     LinkFixture link(clock, 7, 1);
     link.simulator.SetEchoAll(false);
     link.processor->link().QueueEchoedCommand("GP SDMI 1\r\n");
     link.processor->link().QueueEchoedCommand("GP SDMI 2\r\n");
     link.processor->link().QueueEchoedCommand("GP SDMI 3\r\n");
-    link.Lines(3);
-    link.processor->link().StopSender(); // the last wait ends before Stop returns
+    // Stepped to the end of each wait for an echo: none is coming.
+    const std::string failed = "***GP SDMI 1\r\n***GP SDMI 2\r\n***GP SDMI 3\r\n";
+    ASSERT_TRUE(link.StepUntil([&] { return DatedLog("Pro8x8Sender", ".ELOG") == failed; }, link.replyTimeout));
+    link.processor->link().StopSender();
     for (auto gap : Gaps(link.channel->Units()))
         EXPECT_GE(gap, 100ms);
-    EXPECT_EQ(DatedLog("Pro8x8Sender", ".ELOG"), "***GP SDMI 1\r\n***GP SDMI 2\r\n***GP SDMI 3\r\n");
+    EXPECT_EQ(DatedLog("Pro8x8Sender", ".ELOG"), failed);
 }
 
 TEST(PacedSender, LosesNoWakeUpUnderConcurrentPushes)
 {
-    platform::ScaledClock clock(1);
+    platform::SteppedClock clock; // stepped through the start wait; no pause after that
     LinkFixture link(clock, 7, 0);
     link.simulator.SetEchoAll(false);
     link.processor->link().SetSenderPause(0);
@@ -185,7 +226,7 @@ TEST(PacedSender, LosesNoWakeUpUnderConcurrentPushes)
         });
     for (auto& pusher : pushers)
         pusher.join();
-    const auto lines = link.Lines(8000);
+    const auto lines = link.StepLines(8000);
     ASSERT_EQ(lines.size(), 8000u);
     std::vector<int> next(8, 0);
     for (const auto& line : lines) {
@@ -197,7 +238,7 @@ TEST(PacedSender, LosesNoWakeUpUnderConcurrentPushes)
 
 TEST(ConfirmedSend, ComparesTheEchoInReplyForm)
 {
-    platform::ScaledClock clock(1);
+    platform::SteppedClock clock; // no echo is late: the wait for it moves only when stepped
     LinkFixture link(clock, 8, 1);
     EXPECT_TRUE(link.processor->link().SendCommand("GP BPSW 0xFF 0xFF 9 0\r\n"));
 
@@ -207,20 +248,22 @@ TEST(ConfirmedSend, ComparesTheEchoInReplyForm)
     // Echoes outside the acknowledged replies confirm through the other path.
     EXPECT_EQ(link.processor->requests().LoadPreset(3), 1);
     link.simulator.Silence("GP LDM");
-    EXPECT_EQ(link.processor->requests().LoadPreset(4), 0);
+    // Stepped to the end of the wait for the echo that is not coming.
+    EXPECT_EQ(link.StepThrough([&] { return link.processor->requests().LoadPreset(4); }, link.replyTimeout), 0);
 
     // A type reply arriving first neither ends the wait nor fails it.
     link.simulator.Respond("GP SODC", [](const std::string& line, int) {
         return std::optional<std::vector<ProcessorSimulator::Answer>>{{{"GP TYPE 3 0\r\n", 0ms}, {line, 30ms}}};
     });
-    const platform::TimePoint start = platform::Now();
+    // The echo comes 30 ms of real time after the line: the wait lasts that.
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(link.processor->link().SendCommand("GP SODC 66051\r\n"));
-    EXPECT_GE(platform::Now() - start, 30ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
 }
 
 TEST(ConfirmedSend, ConcurrentSendersEachGetTheirOwnEcho)
 {
-    platform::ScaledClock clock(1); // echo windows at full length: replies cross threads
+    platform::SteppedClock clock; // no echo is late: replies cross threads
     LinkFixture link(clock, 8, 1);
     link.simulator.SetEchoAll(true, 5ms);
     std::atomic<int> confirmed{0};
