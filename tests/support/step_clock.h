@@ -1,5 +1,6 @@
 #pragma once
 // Stepping a stepped clock through waits that the test's own thread sits in.
+#include <atomic>
 #include <chrono>
 #include <initializer_list>
 #include <thread>
@@ -30,6 +31,32 @@ void StepDuring(platform::SteppedClock& clock, std::initializer_list<platform::D
     });
     action();
     stepper.join();
+}
+
+// Runs `action` on this thread while another moves `clock` to the end of
+// each wait under way within `horizon` of now, until `action` returns: for
+// an action that sits in several waits, or in waits that may end at once
+// (a close's wait for what is still to be written). The stepping starts
+// once `ready` holds: what must happen before the first wait ends.
+template <class Action, class Ready>
+void StepThrough(platform::SteppedClock& clock, platform::Duration horizon, Action action, Ready ready)
+{
+    std::atomic<bool> done{false};
+    std::thread stepper([&] {
+        while (!done && !ready())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!done)
+            clock.AdvanceToNextSleeper(horizon, std::chrono::milliseconds(1));
+    });
+    action();
+    done = true;
+    stepper.join();
+}
+
+template <class Action>
+void StepThrough(platform::SteppedClock& clock, platform::Duration horizon, Action action)
+{
+    StepThrough(clock, horizon, action, [] { return true; });
 }
 
 } // namespace tavrix::test
