@@ -4,6 +4,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,5 +59,20 @@ void StepThrough(platform::SteppedClock& clock, platform::Duration horizon, Acti
 {
     StepThrough(clock, horizon, action, [] { return true; });
 }
+
+// Calls `stop` when it goes. Declared after a test's clock, it ends the
+// threads that wait on that clock (a processor's sender and jobs) before
+// the clock goes, however the test ends.
+template <class Stop>
+class StoppedBeforeTheClock {
+public:
+    explicit StoppedBeforeTheClock(Stop stop) : stop_(std::move(stop)) {}
+    ~StoppedBeforeTheClock() { stop_(); }
+    StoppedBeforeTheClock(const StoppedBeforeTheClock&) = delete;
+    StoppedBeforeTheClock& operator=(const StoppedBeforeTheClock&) = delete;
+
+private:
+    Stop stop_;
+};
 
 } // namespace tavrix::test
