@@ -44,6 +44,11 @@ TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
     simulator.AnswerDisplayModeStoredFrom(1);
     InstallReplyPath();
     const auto processor = MakeModelEightProcessor(simulator.Port());
+    // Its sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped([&] {
+        processor->StopJobs();
+        processor->link().StopSender();
+    });
     CQelContext::GetProMan()->AddProcessor(processor);
     CQelContext::SetSelSigSrc(1, 100);
     dialogtest::ProgramDialogsInstalled dialogs;

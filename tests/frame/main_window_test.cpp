@@ -440,6 +440,11 @@ TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     auto processor = AddProcessor(7, true);
+    // Its sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped([&] {
+        processor->StopJobs();
+        processor->link().StopSender();
+    });
     PointAtLoopback(*processor, simulator.Port());
     auto connection = processor->settings().GetConnection();
     connection.serialRate = 9600;

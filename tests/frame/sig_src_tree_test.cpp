@@ -518,6 +518,11 @@ TEST_F(SigSrcTree, ResetOnASerialLinkReportsAndReconnects)
         return held;
     };
     AddProcessor(4);
+    // Its sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped([&] {
+        processor->StopJobs();
+        processor->link().StopSender();
+    });
     processor->SetName("LED处理器");
     simulator.Silence("GP TYPE"); // no type reply names model 4
     auto connection = processor->settings().GetConnection();

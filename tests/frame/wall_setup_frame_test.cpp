@@ -189,6 +189,11 @@ TEST_F(WallSetupCommand, TreeItemFiveAsksThePasswordAndProgramsTheKeys)
     // No type reply: it would name another model.
     simulator.Silence("GP TYPE");
     AddProcessor(2);
+    // Its sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped([&] {
+        processor->StopJobs();
+        processor->link().StopSender();
+    });
     for (uint32_t id = 0; id < 4; ++id)
         AddTestSource(*processor, id, 1920, 1080);
     PointAtLoopback(*processor, simulator.Port());
@@ -240,8 +245,6 @@ TEST_F(WallSetupCommand, TreeItemFiveAsksThePasswordAndProgramsTheKeys)
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), dialogtest::FirstKeyResetLines());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INPUT_FPGA SET_KEY_MODE 0\r\n"), 13);
-    // The processor's sender waits on the stepped clock: it ends before the
-    // clock, and the link lets its socket go after a stepped wait.
+    // The link lets its socket go after a stepped wait.
     StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { processor->Disconnect(); });
-    processor->link().StopSender();
 }
