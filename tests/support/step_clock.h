@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,21 +17,33 @@ namespace tavrix::test {
 // Runs `action` on this thread while another moves `clock` on by each of
 // `waits` in turn, each once some thread sleeps or waits until exactly
 // that long from the time the step before left: the waits `action` sits
-// in, which nothing else would end.
+// in, which nothing else would end. A wait that does not come, or an
+// action still running long after the last, fails the test, and whatever
+// `action` waits for then is stepped, so it ends.
 template <class Action>
 void StepDuring(platform::SteppedClock& clock, std::initializer_list<platform::Duration> waits, Action action)
 {
-    std::thread stepper([&clock, steps = std::vector<platform::Duration>(waits)] {
+    std::atomic<bool> done{false};
+    std::thread stepper([&clock, &done, steps = std::vector<platform::Duration>(waits)] {
+        const auto release = [&](const std::string& why) {
+            ADD_FAILURE() << why;
+            while (!done)
+                clock.AdvanceToNextSleeper(std::chrono::hours(1), std::chrono::milliseconds(1));
+        };
         for (const platform::Duration d : steps) {
-            const bool waiting = clock.WaitForSleeper(clock.Now() + d, std::chrono::seconds(20));
-            EXPECT_TRUE(waiting) << "nothing waited "
-                                 << std::chrono::duration_cast<std::chrono::milliseconds>(d).count() << " ms";
-            if (!waiting)
-                return;
+            if (!clock.WaitForSleeper(clock.Now() + d, std::chrono::seconds(20)))
+                return release("nothing waited " +
+                               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(d).count()) +
+                               " ms");
             clock.Advance(d);
         }
+        for (int ms = 0; !done && ms < 20000; ++ms)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!done)
+            release("still waiting after the last step");
     });
     action();
+    done = true;
     stepper.join();
 }
 
