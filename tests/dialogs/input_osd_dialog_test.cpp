@@ -484,6 +484,7 @@ TEST_F(InputOsdEditor, StoringIntoTheProcessorEndsWithItsAnswerOrTheTimeOut)
         // A silent processor: the job gives up after its 50 s.
         link.simulator.Silence("I_F OSDSA");
         dlg.ItemList()->setCurrentRow(5);
+        const auto start = platform::Now();
         dlg.OnStoreToProcessor();
         EXPECT_EQ(dlg.GetJobState(), Dlg::kStoring);
         EXPECT_EQ(dlg.ProgressText()->text(), "1 / 1");
@@ -491,6 +492,9 @@ TEST_F(InputOsdEditor, StoringIntoTheProcessorEndsWithItsAnswerOrTheTimeOut)
         EXPECT_FALSE(dlg.OkButton()->isEnabled());
         modal().expectInform();
         EXPECT_TRUE(StepUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }));
+        // Its start wait, then polls a second apart until 50 s passed.
+        EXPECT_GE(platform::Now() - start, 50s);
+        EXPECT_LT(platform::Now() - start, 52s);
         EXPECT_EQ(LastTold(), QStringLiteral("保存台标失败，请重试!"));
         EXPECT_FALSE(dlg.ProgressBar()->isVisible());
         EXPECT_TRUE(link.simulator.WaitForLine("I_F OSDSA 1 1 2\r\n", 0ms));
