@@ -15,7 +15,7 @@
 #include "model/processor_records.h"
 #include "platform/clock.h"
 #include "tests/builder/sender_test_support.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 using namespace std::chrono_literals;

@@ -24,7 +24,7 @@
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/recording_channel.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/screenshot.h"
 #include "uikit/ui_edit_sheet_ctrl.h"

@@ -31,7 +31,7 @@
 #include "tests/model/busy_processor.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/recording_channel.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/ui/screenshot.h"
 
 using namespace dialogtest;

@@ -19,11 +19,12 @@
 #include "model/processor_manager.h"
 #include "model/processor_settings.h"
 #include "tests/model/link_fixture.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
 using tavrix::test::StepDuring;
+using tavrix::test::SleeperStepper;
 using tavrix::test::StepThrough;
 using tavrix::test::WaitFor;
 
@@ -176,6 +177,8 @@ TEST(LinkSettings, ApplyStoresSavesAndReconnects)
     auto processor = std::make_shared<CQelProcessor>();
     processor->SetId(1);
     processor->SetKind(10);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     PointAtLoopback(*processor, simulator.Port());
     auto connection = processor->settings().GetConnection();
     connection.serialRate = 9600;
@@ -200,9 +203,10 @@ TEST(LinkSettings, ApplyStoresSavesAndReconnects)
     // Its waits (the rate's, the link's close, the pause before the link
     // comes back) are stepped once the rate's line is out: it is sent
     // before the link goes down.
-    StepThrough(
-        clock, 500ms, [&] { ApplyLinkSettings(*processor, settings); },
-        [&] { return simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 0ms); });
+    {
+        const SleeperStepper stepper(clock, 500ms, [&] { return simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 0ms); });
+        ApplyLinkSettings(*processor, settings);
+    }
     EXPECT_GE(platform::MillisSince(start), 1000);
     EXPECT_TRUE(simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 20s));
     EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s));

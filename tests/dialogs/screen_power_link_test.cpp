@@ -6,12 +6,13 @@
 #include "dialogs/screen_power_system.h"
 #include "model/processor.h"
 #include "model/processor_manager.h"
+#include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "model/sig_src.h"
 #include "platform/clock.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/processor_simulator.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,8 @@ TEST(ScreenPowerLink, SerialLinkLetsGoOfTheLineHalfASecondEachWay)
     ProcessorSimulator simulator;
     const std::string link = simulator.OpenPty();
     auto processor = SerialProcessor(link);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     ASSERT_TRUE(processor->Connect());
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 
@@ -289,6 +292,8 @@ TEST(ScreenPowerLink, SerialLinkThatKeepsTheLineIsNotWrittenOver)
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     auto processor = SerialProcessor(simulator.OpenPty());
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     ASSERT_TRUE(processor->Connect());
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 

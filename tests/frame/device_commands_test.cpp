@@ -35,7 +35,7 @@
 #include "tests/frame/frame_window_fixture.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/ui_test.h"
 #include "views/view_manager.h"
@@ -88,18 +88,14 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
     ScopedSetting<std::atomic<uint8_t>> netType(g_NetType, 1);
     InstallReplyPath();
     auto processor = AddProcessor(7);
-    // Its sender and jobs wait on the stepped clock: they end before it.
-    const tavrix::test::StoppedBeforeTheClock stopped([&] {
-        processor->StopJobs();
-        processor->link().StopSender();
-    });
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     // The command waits for the timing line's echo, then reopens the link
     // (its close, and half a second before it opens again): those waits
     // are stepped once the link is closing, never the echo's.
     const auto command = [&] {
-        StepThrough(
-            clock, 500ms, [&] { EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution)); },
-            [&] { return !processor->IsConnected(); });
+        const SleeperStepper stepper(clock, 500ms, [&] { return !processor->IsConnected(); });
+        EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution));
     };
     processor->records().SetResolutionList({{3, "1080p60", {1920, 1080, 60}}, {255, "800x600 60Hz", {800, 600, 60}}});
     processor->records().SetOutputResolutionId(3);
@@ -164,7 +160,10 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
 
     // Disconnected: the id stays, the file is saved, nothing is sent and
     // the link stays down.
-    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { frame->OnCommand(cmd::kDisconnect); });
+    {
+        const SleeperStepper stepper(clock, qz::net::tcp_client::kShutdownWait);
+        frame->OnCommand(cmd::kDisconnect);
+    }
     ASSERT_TRUE(WaitFor([&] { return !processor->IsConnected(); }, 20s));
     simulator.ClearLines();
     fs::remove(CQelProcessor::ProFilePath());

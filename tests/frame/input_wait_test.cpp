@@ -25,7 +25,7 @@
 #include "tests/frame/plan_frame_fixture.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "views/multi_screen_view.h"
 
 using namespace plantest;
@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 using tavrix::test::pumpUntil;
 using tavrix::test::stepThen;
 using tavrix::test::stepUntil;
-using tavrix::test::StepThrough;
+using tavrix::test::SleeperStepper;
 
 TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
 {
@@ -44,11 +44,8 @@ TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
     simulator.AnswerDisplayModeStoredFrom(1);
     InstallReplyPath();
     const auto processor = MakeModelEightProcessor(simulator.Port());
-    // Its sender and jobs wait on the stepped clock: they end before it.
-    const tavrix::test::StoppedBeforeTheClock stopped([&] {
-        processor->StopJobs();
-        processor->link().StopSender();
-    });
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     CQelContext::GetProMan()->AddProcessor(processor);
     CQelContext::SetSelSigSrc(1, 100);
     dialogtest::ProgramDialogsInstalled dialogs;
@@ -83,8 +80,10 @@ TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
         processor->settings().SetStatusPoll(false);
         const uint64_t before = processor->link().Session();
         // The link lets its socket go after a wait.
-        if (before != 0)
-            StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { frame->OnCommand(cmd::kDisconnect); });
+        if (before != 0) {
+            const SleeperStepper stepper(clock, qz::net::tcp_client::kShutdownWait);
+            frame->OnCommand(cmd::kDisconnect);
+        }
         frame->OnCommand(cmd::kConnectTcp);
         EXPECT_TRUE(pumpUntil([&] { return processor->link().Session() > before; }, 20000));
         // `ms` pass: the connect's lines go at the sender's pace (after its
@@ -170,5 +169,4 @@ TEST_F(PlanFrame, ApplyAndStoreRightAfterAConnectWaitForTheInputs)
     EXPECT_EQ(sentAfter(100, false, (viewtext::kInputsUnread + unread).c_str()), std::vector<std::string>{"MARK\r\n"});
     EXPECT_GE(platform::MillisSince(asked), InputReadWait::kLimitMs);
     frame.reset();
-    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { processor->Disconnect(); });
 }

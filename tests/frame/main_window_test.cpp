@@ -16,7 +16,6 @@
 #include "core/config.h"
 #include "context/context.h"
 #include "core/event_queue.h"
-#include "comm/tcp_client.h"
 #include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
@@ -49,7 +48,7 @@
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/child_process.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/ui/screenshot.h"
 #include "tests/support/ui/ui_test.h"
 #include "uikit/caption_toolbar.h"
@@ -440,11 +439,8 @@ TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     auto processor = AddProcessor(7, true);
-    // Its sender and jobs wait on the stepped clock: they end before it.
-    const tavrix::test::StoppedBeforeTheClock stopped([&] {
-        processor->StopJobs();
-        processor->link().StopSender();
-    });
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     PointAtLoopback(*processor, simulator.Port());
     auto connection = processor->settings().GetConnection();
     connection.serialRate = 9600;
@@ -476,9 +472,10 @@ TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
     const auto start = platform::Now();
     // Its waits are stepped once the rate's line is out: it goes before
     // the link does.
-    StepThrough(
-        clock, 500ms, [&] { EXPECT_TRUE(frame->OnCommand(cmd::kSetProcessor)); },
-        [&] { return simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 0ms); });
+    {
+        const SleeperStepper stepper(clock, 500ms, [&] { return simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 0ms); });
+        EXPECT_TRUE(frame->OnCommand(cmd::kSetProcessor));
+    }
     EXPECT_GE(platform::MillisSince(start), 1000);
     EXPECT_TRUE(simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 20s));
     EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s));
@@ -494,7 +491,6 @@ TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
     const size_t prompts = modal().prompts().size();
     frame->OnCommand(cmd::kSetProcessor);
     EXPECT_EQ(modal().prompts().size(), prompts);
-    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { processor->Disconnect(); });
 }
 
 TEST_F(MainWindow, SourceDraggedFromTheSourcePageBecomesAWindow)

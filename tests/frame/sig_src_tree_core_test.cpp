@@ -12,7 +12,7 @@
 #include "model/sig_src.h"
 #include "tests/frame/sig_src_sources.h"
 #include "tests/model/link_fixture.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 namespace {

@@ -50,7 +50,7 @@
 #include "tests/frame/sig_src_sources.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/screenshot.h"
 #include "tests/support/ui/ui_test.h"
@@ -514,15 +514,13 @@ TEST_F(SigSrcTree, ResetOnASerialLinkReportsAndReconnects)
     // thread while this one delivers events until `done` holds.
     const auto reopened = [&](auto done) {
         bool held = false;
-        StepThrough(clock, 500ms, [&] { held = pumpUntil(done, 20000); });
+        const SleeperStepper stepper(clock, 500ms);
+        held = pumpUntil(done, 20000);
         return held;
     };
     AddProcessor(4);
-    // Its sender and jobs wait on the stepped clock: they end before it.
-    const tavrix::test::StoppedBeforeTheClock stopped([&] {
-        processor->StopJobs();
-        processor->link().StopSender();
-    });
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     processor->SetName("LED处理器");
     simulator.Silence("GP TYPE"); // no type reply names model 4
     auto connection = processor->settings().GetConnection();

@@ -10,7 +10,6 @@
 #include <QWizard>
 #include <filesystem>
 
-#include "comm/tcp_client.h"
 #include "core/config.h"
 #include "core/event_pump.h"
 #include "context/context.h"
@@ -39,7 +38,7 @@
 #include "tests/frame/frame_window_fixture.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
-#include "tests/support/step_clock.h"
+#include "tests/support/stepping.h"
 #include "tests/support/ui/ui_test.h"
 #include "views/view_manager.h"
 
@@ -189,11 +188,8 @@ TEST_F(WallSetupCommand, TreeItemFiveAsksThePasswordAndProgramsTheKeys)
     // No type reply: it would name another model.
     simulator.Silence("GP TYPE");
     AddProcessor(2);
-    // Its sender and jobs wait on the stepped clock: they end before it.
-    const tavrix::test::StoppedBeforeTheClock stopped([&] {
-        processor->StopJobs();
-        processor->link().StopSender();
-    });
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     for (uint32_t id = 0; id < 4; ++id)
         AddTestSource(*processor, id, 1920, 1080);
     PointAtLoopback(*processor, simulator.Port());
@@ -245,6 +241,4 @@ TEST_F(WallSetupCommand, TreeItemFiveAsksThePasswordAndProgramsTheKeys)
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), dialogtest::FirstKeyResetLines());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INPUT_FPGA SET_KEY_MODE 0\r\n"), 13);
-    // The link lets its socket go after a stepped wait.
-    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { processor->Disconnect(); });
 }
