@@ -85,7 +85,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return !link.processor->IsConnected(); }));
     }
 
-    std::vector<std::string> SentBefore(bool queued = true) { return dialogtest::SentBefore(link, clock, queued); }
+    std::vector<std::string> SentBefore(bool queued = true) { return link.StepSentBefore(queued); }
 
     platform::SteppedClock clock;
     LinkFixture link{clock, 7, 0};

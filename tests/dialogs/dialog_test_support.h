@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -28,21 +27,6 @@ struct ProgramDialogsInstalled {
 // pauses (25 ms on TCP, 40 ms on a serial line): never to a reply's
 // time-out.
 constexpr platform::Duration kSenderPauses = std::chrono::milliseconds(40);
-
-// What a request sent, as LinkFixture::SentBefore takes it, with `clock`
-// stepped through the paced sender's pauses until the marker is through.
-template <class Link>
-std::vector<std::string> SentBefore(Link& link, platform::SteppedClock& clock, bool queued = true)
-{
-    const std::string mark = "MARK\r\n";
-    queued ? link.processor->QueueCommand(mark) : link.processor->link().ChannelSend(mark);
-    EXPECT_TRUE(tavrix::test::stepUntil(
-        clock, kSenderPauses, [&] { return link.simulator.WaitForLine(mark, std::chrono::milliseconds(0)); }));
-    std::vector<std::string> lines = link.simulator.Texts();
-    link.simulator.ClearLines();
-    lines.erase(std::find(lines.begin(), lines.end(), mark), lines.end());
-    return lines;
-}
 
 // Shows the dialog the scripted seam was handed, as running it would.
 inline void Open(QDialog& dialog)

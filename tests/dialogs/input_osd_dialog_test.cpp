@@ -180,7 +180,7 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return !link.processor->IsConnected(); }));
     }
 
-    std::vector<std::string> SentBefore(bool queued = true) { return dialogtest::SentBefore(link, clock, queued); }
+    std::vector<std::string> SentBefore(bool queued = true) { return link.StepSentBefore(queued); }
 
     // Steps the clock through the jobs' waits (the longest the OSD store's
     // second between polls) and the sender's pauses until `done` holds:

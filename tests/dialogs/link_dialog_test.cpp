@@ -136,7 +136,7 @@ protected:
         });
     }
 
-    std::vector<std::string> SentBefore(bool queued = true) { return dialogtest::SentBefore(link, clock, queued); }
+    std::vector<std::string> SentBefore(bool queued = true) { return link.StepSentBefore(queued); }
 
     // Clicks a read button whose message comes after `reads` waits, each
     // run out once its query's answer reached the dialog (or, from a

@@ -148,7 +148,7 @@ protected:
         return tavrix::test::stepThen(clock, kStep, [&] { return dialog.CurrentStep() == key; });
     }
 
-    std::vector<std::string> SentBefore() { return dialogtest::SentBefore(link, clock); }
+    std::vector<std::string> SentBefore() { return link.StepSentBefore(); }
 
     static constexpr auto kStep = std::chrono::milliseconds(CInitProcessorDlg::kStepMs);
 

@@ -133,7 +133,7 @@ TEST_F(PlanFrame, CyclePaneRunsTheSelectedCyclePlanAtTheSimulator)
     ListCycle("Tour", "A", 2);
     MakeFrame();
     ShowPage(1);
-    dialogtest::SentBefore(link, clock);
+    link.StepSentBefore();
     CUiCyclePlanManWnd& pane = CyclePane();
     pane.Sheet().SelectRow(0);
 
