@@ -11,8 +11,8 @@
 #include "model/processor.h"
 #include "model/processor_jobs.h"
 #include "model/processor_settings.h"
-#include "platform/clock.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/ui_timer.h"
 #include "model/requests.h"
 #include "uikit/digit_filter.h"
 
@@ -25,9 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <chrono>
 
 namespace {
 
@@ -58,13 +56,6 @@ CIpAddressCtrl* ShownAddress(QWidget* parent, int id)
     auto* control = Named(new CIpAddressCtrl(parent), id);
     control->setEnabled(false);
     return control;
-}
-
-// The real milliseconds a wait of the process clock lasts, rounded up.
-int RealMs(int productionMs)
-{
-    const auto real = platform::GetClock().RealDuration(std::chrono::milliseconds(productionMs));
-    return int(std::chrono::ceil<std::chrono::milliseconds>(real).count());
 }
 
 // A running job refuses requests, and a set request's own result cannot
@@ -382,8 +373,8 @@ void CSetProcessorDlg::Query(NetValue value, Done done)
     }
     // The whole wait, also when the reply comes early; the timer dies with
     // the dialog, so a closed dialog hears nothing more.
-    QTimer::singleShot(RealMs(kReadWaitMs), this,
-                       [this, value, before, done = std::move(done)] { done(Cell(value).replies != before); });
+    ui::UiTimer::singleShot(kReadWaitMs, this,
+                            [this, value, before, done = std::move(done)] { done(Cell(value).replies != before); });
 }
 
 void CSetProcessorDlg::OnReadAddress()

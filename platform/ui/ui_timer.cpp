@@ -24,10 +24,12 @@ void UiTimer::start(int productionMs)
     if (dynamic_cast<platform::SteppedClock*>(&clock)) {
         stepped_ = &clock;
         due_ = clock.Now() + period;
+        timer_.setSingleShot(false); // it polls the clock until the tick
         timer_.start(kSteppedPoll);
         return;
     }
     stepped_ = nullptr;
+    timer_.setSingleShot(singleShot_);
     // Rounded up, so a scaled period never runs shorter than the clock says.
     timer_.start(std::chrono::ceil<std::chrono::milliseconds>(clock.RealDuration(period)));
 }
@@ -52,6 +54,8 @@ void UiTimer::OnRealTimeout()
         return;
     // One tick per step, however far the step went, as a late real timer
     // ticks once.
+    if (singleShot_)
+        timer_.stop();
     due_ = clock.Now() + std::chrono::milliseconds(period_);
     emit timeout();
 }

@@ -15,11 +15,13 @@
 #include "model/processor_records.h"
 #include "platform/clock.h"
 #include "tests/builder/sender_test_support.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 using namespace std::chrono_literals;
 using tavrix::test::DatedLog;
 using tavrix::test::Occurrences;
+using tavrix::test::StepDuring;
 using tavrix::test::WriteText;
 
 namespace {
@@ -136,30 +138,29 @@ TEST(MatrixSwitch, TokensBecomeLinesOfAtMostSixteen)
 
 TEST(MatrixSwitch, PausesAfterEveryFullLine)
 {
-    platform::ScaledClock clock(50);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     CQelProcessor processor;
     QueuedLines queued(processor);
     const std::vector<std::string> sixteen(16, "2D2");
 
-    auto start = platform::Now();
     EXPECT_FALSE(SendSwitchLines(processor, {}));
     EXPECT_TRUE(queued.lines.empty());
 
-    start = platform::Now();
-    EXPECT_TRUE(SendSwitchLines(processor, sixteen));
+    const auto start = platform::Now();
+    StepDuring(clock, {500ms}, [&] { EXPECT_TRUE(SendSwitchLines(processor, sixteen)); });
     ASSERT_EQ(queued.lines.size(), 1u);
-    EXPECT_GE(platform::Now() - queued.at[0], 500ms); // the pause ends the call
-    EXPECT_GE(queued.at[0], start);
+    EXPECT_EQ(queued.at[0], start);
+    EXPECT_EQ(platform::Now() - queued.at[0], 500ms); // the pause ends the call
 
     queued.lines.clear();
     queued.at.clear();
     auto seventeen = sixteen;
     seventeen.push_back("5D5");
-    EXPECT_TRUE(SendSwitchLines(processor, seventeen));
+    StepDuring(clock, {500ms}, [&] { EXPECT_TRUE(SendSwitchLines(processor, seventeen)); });
     ASSERT_EQ(queued.lines.size(), 2u);
     EXPECT_EQ(queued.lines[1], "*5D5#\r\n");
-    EXPECT_GE(queued.at[1] - queued.at[0], 500ms);
+    EXPECT_EQ(queued.at[1] - queued.at[0], 500ms);
     processor.link().StopSender();
 }
 

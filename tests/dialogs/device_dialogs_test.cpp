@@ -15,6 +15,7 @@
 #include "dialogs/set_out_resolution_dlg.h"
 #include "dialogs/zem_about_dlg.h"
 #include "model/kinds.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "model/processor_records.h"
 #include "model/processor_settings.h"
@@ -23,6 +24,7 @@
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/recording_channel.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/screenshot.h"
 #include "uikit/ui_edit_sheet_ctrl.h"
@@ -56,6 +58,7 @@ protected:
         CEvtQueue::get_instance().Clear();
         CQelContext::SetSelSigSrc(1, -1);
         ASSERT_TRUE(pumpUntil([&] { return link.processor->IsConnected(); }));
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
     }
     void TearDown() override
     {
@@ -82,7 +85,9 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return !link.processor->IsConnected(); }));
     }
 
-    platform::ScaledClock clock{10};
+    std::vector<std::string> SentBefore(bool queued = true) { return link.StepSentBefore(queued); }
+
+    platform::SteppedClock clock;
     LinkFixture link{clock, 7, 0};
 };
 
@@ -285,7 +290,7 @@ protected:
 
 TEST_F(MatrixSwitchDialog, AddsPairsAndSendsThemAsOneLine)
 {
-    link.SentBefore();
+    SentBefore();
     CDlgMatrixSwitch dialog;
     QImage shot;
     Run<CDlgMatrixSwitch>(dialog, [&](CDlgMatrixSwitch& d) {
@@ -316,12 +321,12 @@ TEST_F(MatrixSwitchDialog, AddsPairsAndSendsThemAsOneLine)
     EXPECT_EQ(countColour(shot, Rect{at.x() - 10, at.y(), at.x(), at.y() + 16}, ui::rgb(0, 0, 0)), 0);
     const QPoint head = dialog.List()->mapTo(&dialog, QPoint());
     EXPECT_TRUE(tavrix::test::darkOnLight(shot, OffsetRect(dialog.List()->HeaderArea(), head.x(), head.y())));
-    EXPECT_TRUE(link.SentBefore().empty());
+    EXPECT_TRUE(SentBefore().empty());
 }
 
 TEST_F(MatrixSwitchDialog, SendsTheTokensSixteenToALine)
 {
-    link.SentBefore();
+    SentBefore();
     struct Case {
         std::vector<std::pair<int, int>> pairs;
         std::vector<std::string> lines;
@@ -347,11 +352,15 @@ TEST_F(MatrixSwitchDialog, SendsTheTokensSixteenToALine)
         Run<CDlgMatrixSwitch>(dialog, [&](CDlgMatrixSwitch& d) {
             for (auto [input, output] : c.pairs)
                 Add(d, input, output);
-            ClickTold(d.SendButton());
+            // A full line holds the dialog for its pause.
+            if (c.pairs.size() >= 16)
+                tavrix::test::StepDuring(clock, {500ms}, [&] { ClickTold(d.SendButton()); });
+            else
+                ClickTold(d.SendButton());
             EXPECT_EQ(LastTold(), QStringLiteral("发送完成！"));
             QTest::mouseClick(d.OkButton(), Qt::LeftButton);
         });
-        EXPECT_EQ(link.SentBefore(), c.lines) << c.pairs.size();
+        EXPECT_EQ(SentBefore(), c.lines) << c.pairs.size();
     }
 
     // Disconnected: told, nothing sent.
@@ -421,10 +430,11 @@ protected:
         DeviceDialog::TearDown();
     }
 
-    // Delivers posted events until the label shows `text`.
-    static bool Shows(QLabel* label, const QString& text)
+    // Delivers posted events until the label shows `text`, the sender's
+    // pauses stepped meanwhile.
+    bool Shows(QLabel* label, const QString& text)
     {
-        return pumpUntil([&] {
+        return tavrix::test::stepUntil(clock, kSenderPauses, [&] {
             PumpEvents();
             return label->text() == text;
         });
@@ -455,7 +465,7 @@ TEST_F(AboutDialog, ShowsTheAboutFileInItsCodePage)
 TEST_F(AboutDialog, QueriesVersionsAndShowsTheReplies)
 {
     link.processor->SetKind(8);
-    link.SentBefore();
+    SentBefore();
     link.simulator.Respond("GP GFPV", [](const std::string&, int nth) {
         std::vector<ProcessorSimulator::Answer> answers{{"GP GFPV 171\r\n"}, {"GP GSFPV 2 171\r\n"}};
         if (nth > 1)
@@ -471,7 +481,7 @@ TEST_F(AboutDialog, QueriesVersionsAndShowsTheReplies)
         link.processor->settings().AddFpgaVersion(0, "主控板：old\r\n");
         QTest::mouseClick(d.FpgaButton(), Qt::LeftButton);
         EXPECT_TRUE(Shows(d.FpgaText(), QStringLiteral("主控板：ab\n输入板2:ab\n")));
-        EXPECT_EQ(link.SentBefore(), (std::vector<std::string>{"GP GFPV 0xff\r\n"}));
+        EXPECT_EQ(SentBefore(), (std::vector<std::string>{"GP GFPV 0xff\r\n"}));
 
         // A second press starts from an empty list.
         QTest::mouseClick(d.FpgaButton(), Qt::LeftButton);
@@ -479,7 +489,7 @@ TEST_F(AboutDialog, QueriesVersionsAndShowsTheReplies)
 
         QTest::mouseClick(d.McuButton(), Qt::LeftButton);
         EXPECT_TRUE(Shows(d.McuText(), QStringLiteral("主控板：1 2 3\n")));
-        EXPECT_EQ(link.SentBefore(), (std::vector<std::string>{"GP GFPV 0xff\r\n", "GP GFWV 0xff\r\n"}));
+        EXPECT_EQ(SentBefore(), (std::vector<std::string>{"GP GFPV 0xff\r\n", "GP GFWV 0xff\r\n"}));
 
         // Disconnected: told, nothing sent, the texts kept.
         Disconnect();

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ struct ProgramDialogsInstalled {
     ~ProgramDialogsInstalled() { setViewDialogs(previous); }
     IViewDialogs* previous = nullptr;
 };
+
+// As far ahead as a stepped clock may move to pass the paced sender's
+// pauses (25 ms on TCP, 40 ms on a serial line): never to a reply's
+// time-out.
+constexpr platform::Duration kSenderPauses = std::chrono::milliseconds(40);
 
 // Shows the dialog the scripted seam was handed, as running it would.
 inline void Open(QDialog& dialog)

@@ -1,6 +1,6 @@
 // The input OSD editor opened from caption button 21 of the running main
 // window, with a model-7 processor on the simulator whose sources report
-// 0 x 0, the real input OSD store and jobs, and the process clock scaled.
+// 0 x 0, the real input OSD store and jobs, and the process clock stepped.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -25,6 +25,7 @@
 #include "frame/main_frame.h"
 #include "frame/shipped_data.h"
 #include "model/input_osd.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_jobs.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
@@ -119,8 +120,9 @@ protected:
         p.GetInputOsd().Load();
         CQelContext::SetSelSigSrc(1, 100);
         ASSERT_TRUE(pumpUntil([&] { return p.IsConnected(); }));
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
         MakeFrame();
-        link.SentBefore();
+        SentBefore();
     }
 
     void TearDown() override
@@ -178,7 +180,21 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return !link.processor->IsConnected(); }));
     }
 
-    platform::ScaledClock clock{50};
+    std::vector<std::string> SentBefore(bool queued = true) { return link.StepSentBefore(queued); }
+
+    // Steps the clock through the jobs' waits (the longest the OSD store's
+    // second between polls) and the sender's pauses until `done` holds:
+    // the link waits for no echo, so no reply races a time-out.
+    template <class Pred>
+    bool StepUntil(Pred done)
+    {
+        return stepUntil(clock, std::chrono::seconds(1), done);
+    }
+
+    platform::SteppedClock clock;
+    // In place before the processor is made: its sender's start wait is on
+    // this clock.
+    platform::ScopedClock scoped{clock};
     LinkFixture link{clock, 7, 0, std::make_shared<GatedProcessor>()};
     std::unique_ptr<CMainFrame> frame;
 };
@@ -237,12 +253,12 @@ TEST_F(InputOsdEditor, CaptionColourQueuesItsLineOnEveryChange)
         EXPECT_EQ(dlg.FieldEdit(Dlg::kCaptionRed)->text(), "0");
         dlg.FieldEdit(Dlg::kCaptionRed)->setText("255");
         // The item push (request 22) adds no line.
-        EXPECT_EQ(link.SentBefore(), Lines{"I_F OSDWC 0 0 0xff0000\r\n"});
+        EXPECT_EQ(SentBefore(), Lines{"I_F OSDWC 0 0 0xff0000\r\n"});
 
         Type(dlg.FieldEdit(Dlg::kCaptionGreen), "12"); // "", "1", "12": the empty field sends nothing
-        EXPECT_EQ(link.SentBefore(), (Lines{"I_F OSDWC 0 0 0xff0100\r\n", "I_F OSDWC 0 0 0xff0c00\r\n"}));
+        EXPECT_EQ(SentBefore(), (Lines{"I_F OSDWC 0 0 0xff0100\r\n", "I_F OSDWC 0 0 0xff0c00\r\n"}));
         dlg.FieldEdit(Dlg::kCaptionBlue)->setText("255");
-        EXPECT_EQ(link.SentBefore(), Lines{"I_F OSDWC 0 0 0xff0cff\r\n"});
+        EXPECT_EQ(SentBefore(), Lines{"I_F OSDWC 0 0 0xff0cff\r\n"});
 
         // No number or out of range: the range message at once, nothing
         // sent, and the field shows again the colour the item keeps.
@@ -253,7 +269,7 @@ TEST_F(InputOsdEditor, CaptionColourQueuesItsLineOnEveryChange)
                 dlg.FieldEdit(e)->setText(text);
                 EXPECT_EQ(LastTold(), QStringLiteral("请输入一个介于 0 和 255 之间的整数。"));
                 EXPECT_EQ(dlg.FieldEdit(e)->text(), e == Dlg::kCaptionGreen ? "12" : "255");
-                EXPECT_TRUE(link.SentBefore().empty());
+                EXPECT_TRUE(SentBefore().empty());
                 EXPECT_EQ(dlg.GetValues().captionColour, 0xFF0CFF);
             }
 
@@ -266,11 +282,11 @@ TEST_F(InputOsdEditor, CaptionColourQueuesItsLineOnEveryChange)
         for (int e = 0; e < Dlg::kEditCount; ++e) {
             QLineEdit* edit = dlg.FieldEdit(Dlg::Edit(e));
             edit->setText("5");
-            link.SentBefore();
+            SentBefore();
             edit->clear();
             QTest::keyClick(edit, Qt::Key_Return);
             EXPECT_EQ(edit->text(), "5") << e;
-            EXPECT_TRUE(link.SentBefore().empty()) << e;
+            EXPECT_TRUE(SentBefore().empty()) << e;
         }
 
         // Disconnected: told on every change, nothing queued.
@@ -292,9 +308,9 @@ TEST_F(InputOsdEditor, ModifySendsTheNameAndKeepsItInTheFile)
     Editor([&](Dlg& dlg) {
         Type(dlg.NameEdit(), QStringLiteral("中"));
         EXPECT_EQ(dlg.ItemList()->item(0)->text(), QStringLiteral("1_1中"));
-        link.SentBefore(false);
+        SentBefore(false);
         QTest::mouseClick(Button(dlg, 1177), Qt::LeftButton);
-        EXPECT_EQ(link.SentBefore(false),
+        EXPECT_EQ(SentBefore(false),
                   (Lines{"I_F SIPN 0 0 3 0xe4 0xb8 0xad" + Blanks(24) + "\r\n", "I_F TIME_WE 255 255 0\r\n"}));
         EXPECT_NE(ReadText(inputosd::OsdNameFilePath()).find("<1_1 name=\"\xD6\xD0\"/>"), std::string::npos);
 
@@ -305,7 +321,7 @@ TEST_F(InputOsdEditor, ModifySendsTheNameAndKeepsItInTheFile)
         std::string tokens;
         for (int i = 0; i < 24; ++i)
             tokens += "0x4e ";
-        EXPECT_EQ(link.SentBefore(false), (Lines{"I_F SIPN 0 1 30 " + tokens + " \r\n", "I_F TIME_WE 255 255 0\r\n"}));
+        EXPECT_EQ(SentBefore(false), (Lines{"I_F SIPN 0 1 30 " + tokens + " \r\n", "I_F TIME_WE 255 255 0\r\n"}));
     });
 
     Editor([&](Dlg& dlg) {
@@ -319,7 +335,7 @@ TEST_F(InputOsdEditor, ModifySendsTheNameAndKeepsItInTheFile)
         Type(dlg.NameEdit(), QStringLiteral("A😀"));
         ClickTold(Button(dlg, 1177));
         EXPECT_EQ(LastTold(), QStringLiteral("信号源名称含有无法保存的字符，请修改!"));
-        EXPECT_TRUE(link.SentBefore(false).empty());
+        EXPECT_TRUE(SentBefore(false).empty());
 
         // A file that cannot be written: the name has gone out, the
         // operator is told once.
@@ -329,7 +345,7 @@ TEST_F(InputOsdEditor, ModifySendsTheNameAndKeepsItInTheFile)
         Type(dlg.NameEdit(), QStringLiteral("B"));
         ClickTold(Button(dlg, 1177));
         EXPECT_EQ(LastTold(), QStringLiteral("信号源名称已发送，但未能保存到文件!"));
-        EXPECT_EQ(link.SentBefore(false).size(), 2u);
+        EXPECT_EQ(SentBefore(false).size(), 2u);
         EXPECT_TRUE(fs::is_directory(path));
     });
 }
@@ -355,7 +371,7 @@ TEST_F(InputOsdEditor, AllItemsTimeModesAndTheTimeRadios)
         for (const auto& [id, mode] : buttons) {
             SCOPED_TRACE(id);
             QTest::mouseClick(Button(dlg, id), Qt::LeftButton);
-            EXPECT_EQ(link.SentBefore(false), Lines{"I_F TIME_WE 255 255 " + std::to_string(mode) + "\r\n"});
+            EXPECT_EQ(SentBefore(false), Lines{"I_F TIME_WE 255 255 " + std::to_string(mode) + "\r\n"});
             EXPECT_EQ(dlg.GetAllTimeMode(), mode);
             for (const auto& item : dlg.GetItems()) {
                 EXPECT_EQ(item->osd.shown, mode);
@@ -371,11 +387,11 @@ TEST_F(InputOsdEditor, AllItemsTimeModesAndTheTimeRadios)
         // The time radio of the selected item sends its overlay (font size
         // 1 is the store's default).
         QTest::mouseClick(Button(dlg, 1080), Qt::LeftButton);
-        link.SentBefore(false);
+        SentBefore(false);
         auto* on = qobject_cast<QRadioButton*>(dlg.Control(1134));
         EXPECT_FALSE(on->isChecked());
         QTest::mouseClick(on, Qt::LeftButton);
-        EXPECT_EQ(link.SentBefore(false),
+        EXPECT_EQ(SentBefore(false),
                   (Lines{"I_F TIME_WE 0 0 1\r\n", "I_F TIME_WS 0 0 0 0 1920 1080\r\n", "I_F TIME_F 0 0 1\r\n"}));
         EXPECT_EQ(dlg.GetItems()[0]->timeMode, 1);
 
@@ -402,10 +418,10 @@ TEST_F(InputOsdEditor, SendingAllShowsProgressAndLocksTheDialogUntilTheLastRepor
         EXPECT_EQ(dlg.ProgressText()->text(), "1 / 1");
         EXPECT_EQ(Saved(0, 0)->osd.captionColor, 0xFFFFFF);
         processor().Release(1);
-        EXPECT_TRUE(pumpUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }));
-        ASSERT_TRUE(pumpUntil([&] { return link.processor->GetJobState() == CQelProcessor::kJobIdle; }));
+        EXPECT_TRUE(StepUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }));
+        ASSERT_TRUE(StepUntil([&] { return link.processor->GetJobState() == CQelProcessor::kJobIdle; }));
 
-        link.SentBefore();
+        SentBefore();
         dlg.OnSendAll();
         EXPECT_EQ(link.processor->GetJobState(), CQelProcessor::kJobInputOsdTransfer);
         EXPECT_EQ(Saved(0, 0)->osd.captionColor, 0xFFFF09); // in IOSD.dat before the send
@@ -421,7 +437,7 @@ TEST_F(InputOsdEditor, SendingAllShowsProgressAndLocksTheDialogUntilTheLastRepor
         EXPECT_TRUE(dlg.isVisible());
 
         processor().Release(1);
-        EXPECT_TRUE(pumpUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }));
+        EXPECT_TRUE(StepUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }));
         EXPECT_FALSE(dlg.ProgressBar()->isVisible());
         EXPECT_TRUE(dlg.OkButton()->isEnabled());
         EXPECT_TRUE(dlg.FieldEdit(Dlg::kCaptionRed)->isEnabled());
@@ -438,7 +454,7 @@ TEST_F(InputOsdEditor, SendingAllShowsProgressAndLocksTheDialogUntilTheLastRepor
         EXPECT_EQ(LastTold(), QStringLiteral("发送台标失败，请重试!"));
         EXPECT_FALSE(dlg.ProgressText()->isVisible());
         processor().Release(1);
-        ASSERT_TRUE(pumpUntil([&] { return link.processor->GetJobState() == CQelProcessor::kJobIdle; }));
+        ASSERT_TRUE(StepUntil([&] { return link.processor->GetJobState() == CQelProcessor::kJobIdle; }));
 
         // A job already running refuses the start.
         ASSERT_EQ(link.processor->jobs().StartSendInputOsd(0, nullptr, {}), 0);
@@ -447,7 +463,7 @@ TEST_F(InputOsdEditor, SendingAllShowsProgressAndLocksTheDialogUntilTheLastRepor
         EXPECT_EQ(LastTold(), QStringLiteral("发送台标失败，请重试!"));
         EXPECT_EQ(dlg.GetJobState(), Dlg::kIdle);
         processor().Release(1);
-        ASSERT_TRUE(pumpUntil([&] { return link.processor->GetJobState() == CQelProcessor::kJobIdle; }));
+        ASSERT_TRUE(StepUntil([&] { return link.processor->GetJobState() == CQelProcessor::kJobIdle; }));
         QTest::qWait(20); // the late reports of the failed send find nobody sending
     });
 
@@ -468,13 +484,17 @@ TEST_F(InputOsdEditor, StoringIntoTheProcessorEndsWithItsAnswerOrTheTimeOut)
         // A silent processor: the job gives up after its 50 s.
         link.simulator.Silence("I_F OSDSA");
         dlg.ItemList()->setCurrentRow(5);
+        const auto start = platform::Now();
         dlg.OnStoreToProcessor();
         EXPECT_EQ(dlg.GetJobState(), Dlg::kStoring);
         EXPECT_EQ(dlg.ProgressText()->text(), "1 / 1");
         EXPECT_TRUE(dlg.ProgressBar()->isVisible());
         EXPECT_FALSE(dlg.OkButton()->isEnabled());
         modal().expectInform();
-        EXPECT_TRUE(pumpUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }, 30000));
+        EXPECT_TRUE(StepUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }));
+        // Its start wait, then polls a second apart until 50 s passed.
+        EXPECT_GE(platform::Now() - start, 50s);
+        EXPECT_LT(platform::Now() - start, 52s);
         EXPECT_EQ(LastTold(), QStringLiteral("保存台标失败，请重试!"));
         EXPECT_FALSE(dlg.ProgressBar()->isVisible());
         EXPECT_TRUE(link.simulator.WaitForLine("I_F OSDSA 1 1 2\r\n", 0ms));
@@ -485,7 +505,7 @@ TEST_F(InputOsdEditor, StoringIntoTheProcessorEndsWithItsAnswerOrTheTimeOut)
         dlg.ItemList()->setCurrentRow(0);
         dlg.OnStoreToProcessor();
         modal().expectInform();
-        EXPECT_TRUE(pumpUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }, 30000));
+        EXPECT_TRUE(StepUntil([&] { return dlg.GetJobState() == Dlg::kIdle; }));
         EXPECT_EQ(LastTold(), QStringLiteral("保存台标完毕!"));
         const Lines lines = link.simulator.Texts();
         const auto save = std::find(lines.begin(), lines.end(), "I_F OSDSA 0 0 1\r\n");
@@ -499,13 +519,13 @@ TEST_F(InputOsdEditor, SyncCopiesWithoutSendingAndOnlyOkKeepsTheEdits)
     Editor(
         [&](Dlg& dlg) {
             dlg.FieldEdit(Dlg::kCaptionRed)->setText("200");
-            link.SentBefore();
+            SentBefore();
             dlg.OnSync();
             for (const auto& item : dlg.GetItems())
                 EXPECT_EQ(item->osd.captionColor, 0xFFFFC8);
             EXPECT_EQ(dlg.GetItems()[5]->input, 1);
             EXPECT_EQ(dlg.GetItems()[5]->item, 1);
-            EXPECT_TRUE(link.SentBefore().empty());
+            EXPECT_TRUE(SentBefore().empty());
             EXPECT_FALSE(fs::exists(CQelProcessor::CInputOSD::FilePath()));
             QTest::keyClick(&dlg, Qt::Key_Return);
             QTest::keyClick(&dlg, Qt::Key_Escape);
@@ -547,7 +567,7 @@ TEST_F(InputOsdEditor, LogoPicturesAndPreviewDrags)
         ASSERT_EQ(logo.bitmap.size(), 4096u);
         EXPECT_EQ(logo.bitmap[0], 0x00);  // dark left half
         EXPECT_EQ(logo.bitmap[31], 0xFF); // light right half
-        EXPECT_TRUE(link.SentBefore().empty());
+        EXPECT_TRUE(SentBefore().empty());
 
         modal().answerFile(QDir::current().absoluteFilePath(QStringLiteral("cut.bmp")));
         modal().expectInform();

@@ -24,29 +24,21 @@
 #include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "model/processor_settings.h"
+#include "model/pro_delay_sender.h"
+#include "comm/tcp_client.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
 #include "tests/model/busy_processor.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/recording_channel.h"
+#include "tests/support/stepping.h"
 #include "tests/support/ui/screenshot.h"
 
 using namespace dialogtest;
+using tavrix::test::StepThrough;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Ten times faster but for a read's wait, which lasts a real second: the
-// device's answer crosses threads, and a busy machine may take a while, as
-// it may between a link's last line and its next (the 20 s idle limit).
-class ReadWaitClock : public platform::ScaledClock {
-public:
-    ReadWaitClock() : ScaledClock(10) {}
-    platform::Duration RealDuration(platform::Duration d) override
-    {
-        return d == std::chrono::milliseconds(CSetProcessorDlg::kReadWaitMs) ? d / 5 : ScaledClock::RealDuration(d);
-    }
-};
 
 void TypeAddress(CIpAddressCtrl* control, const QString& dotted)
 {
@@ -83,7 +75,8 @@ protected:
         QObject::connect(&pump_, &QTimer::timeout, [] { PumpEvents(); });
         pump_.start(5);
         ASSERT_TRUE(tavrix::test::pumpUntil([&] { return link.processor->IsConnected(); }));
-        link.SentBefore();
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
+        SentBefore();
     }
     void TearDown() override
     {
@@ -143,15 +136,34 @@ protected:
         });
     }
 
-    // Clicks a button whose message comes after a wait; returns it and
-    // the process-clock time it took.
-    std::pair<QString, int64_t> ClickAndWaitTold(QPushButton* button)
+    std::vector<std::string> SentBefore(bool queued = true) { return link.StepSentBefore(queued); }
+
+    // Clicks a read button whose message comes after `reads` waits, each
+    // run out once its query's answer reached the dialog (or, from a
+    // silent device, once its query reached the device), and not a
+    // millisecond sooner. Returns the message and the process-clock time
+    // it took.
+    std::pair<QString, int64_t> ClickAndWaitTold(QPushButton* button, int reads = 1, bool answered = true)
     {
         const size_t before = modal().prompts().size();
         modal().expectInform();
         const auto start = platform::Now();
+        auto due = start;
+        // Counted before the click: an answer may come while it is handled.
+        const int replies = replies_;
+        const size_t queries = link.simulator.Texts().size();
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return modal().prompts().size() > before; }, 20000));
+        for (int read = 0; read < reads; ++read) {
+            due += kReadWait;
+            EXPECT_TRUE(tavrix::test::stepUntil(clock, kSenderPauses, [&] {
+                return answered ? replies_ > replies + read : link.simulator.Texts().size() > queries + read;
+            }));
+            clock.Advance(due - platform::Now() - 1ms);
+            tavrix::test::pumpUntil([] { return false; }, 20);
+            EXPECT_EQ(modal().prompts().size(), before) << "told before the wait ran out";
+            clock.Advance(1ms);
+        }
+        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return modal().prompts().size() > before; }));
         return {LastTold(), platform::MillisSince(start)};
     }
 
@@ -165,13 +177,25 @@ protected:
 
     std::string Port() const { return std::to_string(link.simulator.Port()); }
 
-    ReadWaitClock clock;
+    static constexpr auto kReadWait = std::chrono::milliseconds(CSetProcessorDlg::kReadWaitMs);
+
+    platform::SteppedClock clock;
     LinkFixture link{clock, 7, 0};
     QTimer pump_;
     std::string previousRoot_;
     int addressReplies_ = 0;
+    int replies_ = 0; // of any of the four values, as the dialog hears them
     boost::signals2::scoped_connection addressSeen_ =
-        CQelEvtSignals::ConnectProcessorIP([this](const CProcessorIPEvent&) { ++addressReplies_; });
+        CQelEvtSignals::ConnectProcessorIP([this](const CProcessorIPEvent&) {
+            ++addressReplies_;
+            ++replies_;
+        });
+    boost::signals2::scoped_connection portSeen_ =
+        CQelEvtSignals::ConnectProcessorPort([this](const CProcessorPortEvent&) { ++replies_; });
+    boost::signals2::scoped_connection maskSeen_ =
+        CQelEvtSignals::ConnectProcessorSM([this](const CProcessorSMEvent&) { ++replies_; });
+    boost::signals2::scoped_connection gatewaySeen_ =
+        CQelEvtSignals::ConnectProcessorGW([this](const CProcessorGWEvent&) { ++replies_; });
 };
 
 } // namespace
@@ -325,7 +349,7 @@ TEST_F(LinkDialog, SetsTheDeviceAddressBehindThePasswordEveryTime)
             EXPECT_EQ(dialog.TcpPortEdit()->text(), port);
         });
         EXPECT_EQ(out.networkPort, c.networkPort) << c.kind;
-        EXPECT_EQ(link.SentBefore(c.kind == 6), c.lines) << c.kind;
+        EXPECT_EQ(SentBefore(c.kind == 6), c.lines) << c.kind;
     }
 
     // A wrong password or a cancelled address dialog changes nothing.
@@ -340,7 +364,7 @@ TEST_F(LinkDialog, SetsTheDeviceAddressBehindThePasswordEveryTime)
             QTest::mouseClick(dialog.SetAddressButton(), Qt::LeftButton);
         },
         false);
-    EXPECT_TRUE(link.SentBefore(false).empty());
+    EXPECT_TRUE(SentBefore(false).empty());
 
     // Busy with a job: refused and told, nothing sent.
     ProcessorSimulator other;
@@ -369,9 +393,11 @@ TEST_F(LinkDialog, SetsTheDeviceAddressBehindThePasswordEveryTime)
     busy->link().ChannelSend("MARK\r\n");
     ASSERT_TRUE(other.WaitForLine("MARK\r\n", 20s));
     EXPECT_EQ(other.Texts(), std::vector<std::string>{"MARK\r\n"});
-    CNetManager::get_instance().CloseAndRemove(busy->settings().GetChannelId());
     busy->StopJobs();
     busy->link().StopSender();
+    // The link lets its socket go after a wait.
+    StepThrough(clock, qz::net::tcp_client::kShutdownWait,
+                [&] { CNetManager::get_instance().CloseAndRemove(busy->settings().GetChannelId()); });
     CQelContext::SetSelSigSrc(1, 203);
 
     // Disconnected: told, and the new texts stay for OK to hand back.
@@ -410,7 +436,7 @@ TEST_F(LinkDialog, SetsMaskAndGatewayOnTheChosenNetworkPort)
             EXPECT_TRUE(dialog.isVisible());
         },
         false);
-    EXPECT_EQ(link.SentBefore(false),
+    EXPECT_EQ(SentBefore(false),
               (std::vector<std::string>{"GP SSM 255 255 255 0 255\r\n", "GP SGW 127 0 0 1 127\r\n"}));
 
     link.processor->SetKind(10);
@@ -427,7 +453,7 @@ TEST_F(LinkDialog, SetsMaskAndGatewayOnTheChosenNetworkPort)
             ClickTold(dialog.SetGatewayButton());
         },
         false);
-    EXPECT_EQ(link.SentBefore(false),
+    EXPECT_EQ(SentBefore(false),
               (std::vector<std::string>{"GP SN1SM 255 255 255 0 255\r\n", "GP SN1GW 127 0 0 1 127\r\n"}));
 
     // No selected processor: each operation's own failure text.
@@ -445,7 +471,7 @@ TEST_F(LinkDialog, SetsMaskAndGatewayOnTheChosenNetworkPort)
             EXPECT_EQ(LastTold(), QStringLiteral("设置设备IP失败，请重启程序后，再次操作!"));
         },
         false);
-    EXPECT_TRUE(link.SentBefore(false).empty());
+    EXPECT_TRUE(SentBefore(false).empty());
 }
 
 TEST_F(LinkDialog, ReadsWaitTheFullTimeOnTheUiThread)
@@ -463,7 +489,7 @@ TEST_F(LinkDialog, ReadsWaitTheFullTimeOnTheUiThread)
 
             // The device answers at once; the message still comes after
             // both whole waits.
-            auto [told, ms] = ClickAndWaitTold(dialog.ReadAddressButton());
+            auto [told, ms] = ClickAndWaitTold(dialog.ReadAddressButton(), 2);
             EXPECT_EQ(told, QStringLiteral("读取IP信息完毕!"));
             EXPECT_GE(ms, 2 * CSetProcessorDlg::kReadWaitMs);
             EXPECT_EQ(dialog.ReadAddressCtrl()->Text(), QStringLiteral("127.0.0.1"));
@@ -481,9 +507,13 @@ TEST_F(LinkDialog, ReadsWaitTheFullTimeOnTheUiThread)
             const size_t before = modal().prompts().size();
             modal().expectInform();
             modal().expectInform();
+            const auto due = platform::Now() + kReadWait;
+            const int replies = replies_;
             QTest::mouseClick(dialog.ReadMaskButton(), Qt::LeftButton);
             QTest::mouseClick(dialog.ReadMaskButton(), Qt::LeftButton);
-            EXPECT_TRUE(tavrix::test::pumpUntil([&] { return modal().prompts().size() == before + 2; }, 20000));
+            EXPECT_TRUE(tavrix::test::stepUntil(clock, kSenderPauses, [&] { return replies_ == replies + 2; }));
+            clock.Advance(due - platform::Now());
+            EXPECT_TRUE(tavrix::test::pumpUntil([&] { return modal().prompts().size() == before + 2; }));
             EXPECT_EQ(modal().prompts()[before].text, QStringLiteral("读取SM信息完毕!"));
             EXPECT_EQ(modal().prompts()[before + 1].text, QStringLiteral("读取SM信息完毕!"));
 
@@ -496,7 +526,7 @@ TEST_F(LinkDialog, ReadsWaitTheFullTimeOnTheUiThread)
             // A silent device fails the read and leaves the values; so does
             // a reply that comes after the wait.
             link.simulator.Silence("GP GIPA");
-            std::tie(told, ms) = ClickAndWaitTold(dialog.ReadAddressButton());
+            std::tie(told, ms) = ClickAndWaitTold(dialog.ReadAddressButton(), 1, false);
             EXPECT_EQ(told, QStringLiteral("读取IP信息失败，请重新读取!"));
             EXPECT_GE(ms, CSetProcessorDlg::kReadWaitMs);
             const int seen = addressReplies_;
@@ -505,7 +535,7 @@ TEST_F(LinkDialog, ReadsWaitTheFullTimeOnTheUiThread)
             EXPECT_EQ(dialog.ReadAddressCtrl()->Text(), QStringLiteral("127.0.0.1"));
         },
         false);
-    const auto sent = link.SentBefore();
+    const auto sent = SentBefore();
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "GP GSM 1\r\n"), 3);
     EXPECT_EQ(std::count(sent.begin(), sent.end(), "GP GIPA 1\r\n"), 2);
 
@@ -514,7 +544,7 @@ TEST_F(LinkDialog, ReadsWaitTheFullTimeOnTheUiThread)
     Answer("GP GTPN", "GP GTPN 0");
     Run(
         [&](CSetProcessorDlg& dialog) {
-            EXPECT_EQ(ClickAndWaitTold(dialog.ReadAddressButton()).first, QStringLiteral("读取IP信息完毕!"));
+            EXPECT_EQ(ClickAndWaitTold(dialog.ReadAddressButton(), 2).first, QStringLiteral("读取IP信息完毕!"));
             ClickTold(dialog.UpdateToLocalButton());
             EXPECT_EQ(LastTold(), QStringLiteral("请先读取IP信息，再更新至本地!"));
             EXPECT_EQ(dialog.TcpPortEdit()->text(), QString::fromStdString(Port()));
@@ -527,8 +557,9 @@ TEST_F(LinkDialog, ClosingDuringAReadTellsNothingLater)
     Answer("GP GIPA", "GP GIPA 127 0 0 1");
     Run([&](CSetProcessorDlg& dialog) { QTest::mouseClick(dialog.ReadAddressButton(), Qt::LeftButton); }, false);
     const size_t before = modal().prompts().size();
-    const auto start = platform::Now();
-    tavrix::test::pumpUntil([&] { return platform::MillisSince(start) > 3 * CSetProcessorDlg::kReadWaitMs; });
+    // Past both of the read's waits: they went with the dialog.
+    clock.Advance(3 * kReadWait);
+    tavrix::test::pumpUntil([] { return false; }, 50);
     EXPECT_EQ(modal().prompts().size(), before);
     // A reply still on its way reaches no dialog.
     const int seen = addressReplies_;

@@ -12,14 +12,20 @@
 #include "corlane/app_path.h"
 #include "dialogs/edid_list.h"
 #include "dialogs/link_settings.h"
+#include "comm/tcp_client.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor.h"
 #include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "model/processor_settings.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 namespace fs = std::filesystem;
+using tavrix::test::StepDuring;
+using tavrix::test::SleeperStepper;
+using tavrix::test::StepThrough;
 using tavrix::test::WaitFor;
 
 namespace {
@@ -51,7 +57,7 @@ void WriteFile(const std::string& path, const std::string& bytes)
 
 TEST(LinkSettings, RateChangeSendsItsLineAndWaitsForTheDevice)
 {
-    platform::ScaledClock clock(20);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     auto processor = std::make_shared<CQelProcessor>();
     processor->SetId(1);
@@ -70,8 +76,11 @@ TEST(LinkSettings, RateChangeSendsItsLineAndWaitsForTheDevice)
         LinkSettings settings = LinkSettingsOf(*processor);
         settings.baudRate = c.baud;
         const auto start = platform::Now();
-        ApplyLinkSettings(*processor, settings);
-        EXPECT_GE(platform::MillisSince(start), c.waitMs) << c.baud;
+        if (c.waitMs > 0)
+            StepDuring(clock, {std::chrono::milliseconds(c.waitMs)}, [&] { ApplyLinkSettings(*processor, settings); });
+        else
+            ApplyLinkSettings(*processor, settings);
+        EXPECT_EQ(platform::MillisSince(start), c.waitMs) << c.baud;
         EXPECT_EQ(pushed.Take(), std::vector<std::string>{c.line});
         EXPECT_EQ(processor->settings().GetConnection().serialRate, c.baud);
     }
@@ -161,13 +170,15 @@ TEST(EdidList, FileReadsAreBounded)
 
 TEST(LinkSettings, ApplyStoresSavesAndReconnects)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     fs::create_directories(qz::vok::path::GetHardwarePath());
     ProcessorSimulator simulator;
     auto processor = std::make_shared<CQelProcessor>();
     processor->SetId(1);
     processor->SetKind(10);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     PointAtLoopback(*processor, simulator.Port());
     auto connection = processor->settings().GetConnection();
     connection.serialRate = 9600;
@@ -176,6 +187,10 @@ TEST(LinkSettings, ApplyStoresSavesAndReconnects)
     ASSERT_TRUE(processor->Connect());
     ASSERT_TRUE(simulator.WaitForConnection(20s));
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
+    // Past the sender's start wait, so the rate's line goes at once.
+    const auto startWait = std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs);
+    ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + startWait, 20s));
+    clock.Advance(startWait);
 
     LinkSettings settings = LinkSettingsOf(*processor);
     EXPECT_EQ(settings.tcpAddress, "127.0.0.1"); // the address it reconnects to
@@ -185,7 +200,13 @@ TEST(LinkSettings, ApplyStoresSavesAndReconnects)
     settings.serialDevice = "/dev/ttyUSB3";
     settings.autoDetect = 0;
     const auto start = platform::Now();
-    ApplyLinkSettings(*processor, settings);
+    // Its waits (the rate's, the link's close, the pause before the link
+    // comes back) are stepped once the rate's line is out: it is sent
+    // before the link goes down.
+    {
+        const SleeperStepper stepper(clock, 500ms, [&] { return simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 0ms); });
+        ApplyLinkSettings(*processor, settings);
+    }
     EXPECT_GE(platform::MillisSince(start), 1000);
     EXPECT_TRUE(simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 20s));
     EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s));
@@ -199,6 +220,6 @@ TEST(LinkSettings, ApplyStoresSavesAndReconnects)
     EXPECT_EQ(saved.serialAutoDetect, 0);
     EXPECT_EQ(LinkSettingsOf(stored).networkPort, 1);
 
-    processor->Disconnect();
+    StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { processor->Disconnect(); });
     CQelContext::Destroy();
 }

@@ -15,6 +15,7 @@
 #include "dialogs/led_wall_wizard.h"
 #include "dialogs/set_video_wall_dlg.h"
 #include "dialogs/spin_button_ctrl.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "tests/builder/sender_test_support.h"
 #include "tests/dialogs/dialog_test_support.h"
@@ -122,6 +123,7 @@ protected:
         link.processor->SetWall(wall);
         CQelContext::SetSelSigSrc(1, 0);
         ASSERT_TRUE(pumpUntil([&] { return link.processor->IsConnected(); }));
+        clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
     }
 
     // Runs the initialisation dialog; `work` drives it once shown.
@@ -140,7 +142,17 @@ protected:
         return RunInitProcessorDlg(nullptr, processor);
     }
 
-    platform::ScaledClock clock{10};
+    // Steps the clock by the dialog's period: one key goes each time.
+    bool NextKey(CInitProcessorDlg& dialog, int key)
+    {
+        return tavrix::test::stepThen(clock, kStep, [&] { return dialog.CurrentStep() == key; });
+    }
+
+    std::vector<std::string> SentBefore() { return link.StepSentBefore(); }
+
+    static constexpr auto kStep = std::chrono::milliseconds(CInitProcessorDlg::kStepMs);
+
+    platform::SteppedClock clock;
     LinkFixture link{clock, 2, 0};
 };
 
@@ -154,7 +166,9 @@ TEST_F(ProcessorSetup, InitialisationProgramsThirteenKeysAndCloses)
         QStringList seen;
         QObject::connect(dialog.Progress(), &QProgressBar::valueChanged, &dialog,
                          [&](int) { seen.push_back(dialog.Label()->text()); });
-        EXPECT_TRUE(pumpUntil([&] { return !dialog.isVisible(); }, 120000));
+        for (int key = 1; key <= 13; ++key)
+            EXPECT_TRUE(NextKey(dialog, key)) << key;
+        EXPECT_TRUE(pumpUntil([&] { return !dialog.isVisible(); }));
         EXPECT_EQ(seen.size(), 13);
         if (!seen.isEmpty()) {
             EXPECT_EQ(seen.front(), QStringLiteral("1 快捷键初始化成功..."));
@@ -166,7 +180,7 @@ TEST_F(ProcessorSetup, InitialisationProgramsThirteenKeysAndCloses)
     EXPECT_EQ(label, QStringLiteral("13 快捷键初始化成功..."));
     EXPECT_EQ(progress, 13);
 
-    const std::vector<std::string> lines = link.SentBefore();
+    const std::vector<std::string> lines = SentBefore();
     ASSERT_GE(lines.size(), 6u);
     const std::vector<std::string> key1(lines.begin(), lines.begin() + 6);
     EXPECT_EQ(key1, FirstKeyResetLines());
@@ -192,13 +206,14 @@ TEST_F(ProcessorSetup, InitialisationCancelledAfterFiveKeysLeavesFive)
 {
     QImage shot;
     const int result = RunInit(link.processor, [&](CInitProcessorDlg& dialog) {
-        EXPECT_TRUE(pumpUntil([&] { return dialog.CurrentStep() == 5; }, 60000));
+        for (int key = 1; key <= 5; ++key)
+            EXPECT_TRUE(NextKey(dialog, key)) << key;
         shot = screenshot(*dialog.Progress());
         dialog.CancelButton()->click();
         EXPECT_FALSE(dialog.IsRunning());
     });
     EXPECT_EQ(result, QDialog::Rejected);
-    const std::vector<std::string> lines = link.SentBefore();
+    const std::vector<std::string> lines = SentBefore();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INPUT_FPGA SET_KEY_MODE 0\r\n"), 5);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INPUT_FPGA SET_KEY_MODE 5\r\n"), 1);
 
@@ -221,7 +236,7 @@ TEST_F(ProcessorSetup, InitialisationRefusesWithoutLinkOrForAnotherKind)
     EXPECT_EQ(RunInit(link.processor,
                       [&](CInitProcessorDlg& dialog) {
                           modal().expectInform();
-                          EXPECT_TRUE(pumpUntil([&] { return !dialog.IsRunning(); }, 60000));
+                          EXPECT_TRUE(tavrix::test::stepThen(clock, kStep, [&] { return !dialog.IsRunning(); }));
                           EXPECT_EQ(LastTold(), QStringLiteral("处理器未连接，请连接处理器！"));
                           EXPECT_EQ(dialog.Label()->text(), LastTold());
                           EXPECT_EQ(dialog.CurrentStep(), 0);
@@ -238,7 +253,8 @@ TEST_F(ProcessorSetup, InitialisationRefusesWithoutLinkOrForAnotherKind)
                       [&](CInitProcessorDlg& dialog) {
                           EXPECT_EQ(dialog.Label()->text(), QStringLiteral("该处理器不需要初始化，请直接退出。"));
                           EXPECT_FALSE(dialog.IsRunning());
-                          QTest::qWait(400); // two periods of the scaled step
+                          clock.Advance(2 * kStep);
+                          pumpUntil([] { return false; }, 50);
                           EXPECT_EQ(dialog.CurrentStep(), 0);
                           QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
                       }),
@@ -313,7 +329,7 @@ TEST_F(ProcessorSetup, VideoWallDialogRedrawsPerKeystrokeAndWritesOnOk)
     EXPECT_EQ(saved.rows, 2);
     EXPECT_EQ(saved.cols, 3);
     EXPECT_EQ(saved.cells, wall.cells);
-    EXPECT_TRUE(link.SentBefore().empty());
+    EXPECT_TRUE(SentBefore().empty());
 }
 
 // A kind-7 processor with eight outputs of 1920 x 1080 and a 2 x 2 wall,

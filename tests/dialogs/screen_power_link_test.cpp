@@ -6,11 +6,13 @@
 #include "dialogs/screen_power_system.h"
 #include "model/processor.h"
 #include "model/processor_manager.h"
+#include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "model/sig_src.h"
 #include "platform/clock.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/processor_simulator.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +24,17 @@
 
 #include <filesystem>
 
+using tavrix::test::StepDuring;
+using tavrix::test::StepThrough;
 using tavrix::test::WaitFor;
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
 
 namespace {
+
+// How long the processor's serial link is given to let go of the line, and
+// to take it back.
+constexpr auto kHandOver = 500ms;
 
 const Bytes kOpenBytes = {0xD5, 0x11, 0xFF, 0x10, 0x01, 0xAA};
 const Bytes kCloseBytes = {0xD5, 0x11, 0xFF, 0x10, 0x00, 0xAA};
@@ -204,11 +212,13 @@ TEST(ScreenPowerLink, TcpProcessorKeepsItsLinkWhateverTheDisplayLineDoes)
 
 TEST(ScreenPowerLink, SerialLinkLetsGoOfTheLineHalfASecondEachWay)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     const std::string link = simulator.OpenPty();
     auto processor = SerialProcessor(link);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     ASSERT_TRUE(processor->Connect());
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 
@@ -246,7 +256,7 @@ TEST(ScreenPowerLink, SerialLinkLetsGoOfTheLineHalfASecondEachWay)
     } frame(display);
 
     CLargeScreenSystem system = DisplaysOn(display.name);
-    EXPECT_EQ(system.OpenScreen(), 0);
+    StepThrough(clock, kHandOver, [&] { EXPECT_EQ(system.OpenScreen(), 0); });
     ASSERT_EQ(frame.steps.size(), 3u);
     EXPECT_EQ(frame.steps[0].command, "disconnect");
     EXPECT_TRUE(frame.steps[0].processorConnected);
@@ -268,19 +278,22 @@ TEST(ScreenPowerLink, SerialLinkLetsGoOfTheLineHalfASecondEachWay)
     EXPECT_TRUE(frame.messages.empty());
 
     // A display port that cannot be opened: the line goes back all the same.
-    EXPECT_EQ(DisplaysOn(std::filesystem::absolute("missing-port").string()).OpenScreen(), 1);
+    StepThrough(clock, kHandOver,
+                [&] { EXPECT_EQ(DisplaysOn(std::filesystem::absolute("missing-port").string()).OpenScreen(), 1); });
     EXPECT_EQ(frame.steps.back().command, "connect over the serial line");
     EXPECT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 
-    Drop(processor);
+    StepThrough(clock, kHandOver, [&] { Drop(processor); });
 }
 
 TEST(ScreenPowerLink, SerialLinkThatKeepsTheLineIsNotWrittenOver)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     auto processor = SerialProcessor(simulator.OpenPty());
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     ASSERT_TRUE(processor->Connect());
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
 
@@ -294,17 +307,18 @@ TEST(ScreenPowerLink, SerialLinkThatKeepsTheLineIsNotWrittenOver)
     params.baudRate = 9600;
     const uint8_t bytes[] = {0xD5};
     CKestavoTV tv;
-    EXPECT_EQ(tv.WriteSerial(params, bytes, 1), 3);
+    // Each gives the line its half second, then finds it still held.
+    StepDuring(clock, {kHandOver}, [&] { EXPECT_EQ(tv.WriteSerial(params, bytes, 1), 3); });
     tv.SetSerialParams(params);
-    EXPECT_EQ(tv.SendOpen("D5"), kTvFailed);
+    StepDuring(clock, {kHandOver}, [&] { EXPECT_EQ(tv.SendOpen("D5"), kTvFailed); });
     CLargeScreenSystem system = DisplaysOn(display.name);
-    EXPECT_EQ(system.OpenScreen(), 1);
+    StepDuring(clock, {kHandOver}, [&] { EXPECT_EQ(system.OpenScreen(), 1); });
     EXPECT_EQ(frame.messages, std::vector<std::string>(3, "串口正被占用，请重试！"));
     EXPECT_TRUE(display.Read().empty());
     EXPECT_TRUE(processor->IsConnected());
     EXPECT_EQ(display.OthersOpen(), 0);
 
-    Drop(processor);
+    StepThrough(clock, kHandOver, [&] { Drop(processor); });
 }
 
 TEST(ScreenPowerLink, NothingIsSentWithoutAProcessor)

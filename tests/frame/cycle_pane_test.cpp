@@ -14,6 +14,7 @@
 #include "frame/main_frame.h"
 #include "frame/plan_man_wnd.h"
 #include "frame/tavrix_app.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "model/processor_settings.h"
@@ -119,7 +120,7 @@ TEST_F(PlanFrame, CyclePaneNewAndEditOpenTheEditor)
 
 TEST_F(PlanFrame, CyclePaneRunsTheSelectedCyclePlanAtTheSimulator)
 {
-    platform::ScaledClock clock{10};
+    platform::SteppedClock clock;
     LinkFixture link{clock, 1, 0};
     auto& processor = *link.processor;
     processor.settings().SetStatusPoll(false);
@@ -127,21 +128,33 @@ TEST_F(PlanFrame, CyclePaneRunsTheSelectedCyclePlanAtTheSimulator)
     AddTestSource(processor, 100, 1920, 1080);
     CQelContext::SetSelSigSrc(1, 100);
     ASSERT_TRUE(tavrix::test::pumpUntil([&] { return processor.IsConnected(); }));
+    clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
     SavedPlan("A");
     ListCycle("Tour", "A", 2);
     MakeFrame();
     ShowPage(1);
-    link.SentBefore();
+    link.StepSentBefore();
     CUiCyclePlanManWnd& pane = CyclePane();
     pane.Sheet().SelectRow(0);
 
     const std::string clear = "INPUT_FPGA CLEAR_OUTPUT_WIN\r\n";
-    const auto start = std::chrono::steady_clock::now();
+    std::vector<platform::TimePoint> applied; // when each clear was queued
+    processor.link().SetPushObserver([&](std::string_view text, int32_t) {
+        if (text == clear)
+            applied.push_back(platform::Now());
+    });
+    const auto start = platform::Now();
     AnswerAs<CRunCyclePlanDlg>([&](CRunCyclePlanDlg& run) {
         // The shipped pictures give the buttons their places.
         EXPECT_FALSE(RectEmpty(run.Rects().close));
         EXPECT_FALSE(RectEmpty(run.Rects().minimise));
-        EXPECT_TRUE(tavrix::test::pumpUntil([&] {
+        // A tick a second: the first applies the plan, whose two seconds
+        // then count down to the next.
+        const auto tick = std::chrono::milliseconds(CRunCyclePlanDlg::kPeriodMs);
+        EXPECT_TRUE(tavrix::test::stepThen(clock, tick, [&] { return applied.size() == 1; }));
+        EXPECT_TRUE(tavrix::test::stepThen(clock, tick, [&] { return run.TitleText() == "A (1 sec)"; }));
+        EXPECT_TRUE(tavrix::test::stepThen(clock, tick, [&] { return applied.size() == 2; }));
+        EXPECT_TRUE(tavrix::test::stepUntil(clock, dialogtest::kSenderPauses, [&] {
             const auto texts = link.simulator.Texts();
             return std::count(texts.begin(), texts.end(), clear) >= 2;
         }));
@@ -149,11 +162,13 @@ TEST_F(PlanFrame, CyclePaneRunsTheSelectedCyclePlanAtTheSimulator)
         EXPECT_TRUE(tavrix::test::pumpUntil([&] { return !run.isVisible(); }));
     });
     pane.Button(CUiCyclePlanManWnd::kRunCycle)->click();
-    const auto lines = link.simulator.Lines();
+    processor.link().SetPushObserver({});
+    const auto lines = link.simulator.Texts();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text, clear);
-    EXPECT_GE(lines[0].at - start, clock.RealDuration(std::chrono::seconds(1)));
-    EXPECT_GE(lines[1].at - start, clock.RealDuration(std::chrono::seconds(3)));
+    EXPECT_EQ(lines[0], clear);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[0] - start, std::chrono::seconds(1));
+    EXPECT_EQ(applied[1] - start, std::chrono::seconds(3));
 }
 
 // A night of a tour on a link that drops every third line: the cut steps

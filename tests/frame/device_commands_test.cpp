@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "comm/tcp_client.h"
 #include "core/config.h"
 #include "context/context.h"
 #include "core/event_queue.h"
@@ -26,12 +27,15 @@
 #include "frame/main_frame.h"
 #include "model/net_type.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "model/processor_records.h"
 #include "model/processor_settings.h"
+#include "replies/reply_receiver.h"
 #include "tests/frame/frame_window_fixture.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/ui_test.h"
 #include "views/view_manager.h"
@@ -78,9 +82,21 @@ protected:
 
 TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
 {
+    platform::SteppedClock clock;
+    platform::ScopedClock scoped(clock);
     // The device echoes: the timing line has left before the link goes down.
     ScopedSetting<std::atomic<uint8_t>> netType(g_NetType, 1);
+    InstallReplyPath();
     auto processor = AddProcessor(7);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
+    // The command waits for the timing line's echo, then reopens the link
+    // (its close, and half a second before it opens again): those waits
+    // are stepped once the link is closing, never the echo's.
+    const auto command = [&] {
+        const SleeperStepper stepper(clock, 500ms, [&] { return !processor->IsConnected(); });
+        EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution));
+    };
     processor->records().SetResolutionList({{3, "1080p60", {1920, 1080, 60}}, {255, "800x600 60Hz", {800, 600, 60}}});
     processor->records().SetOutputResolutionId(3);
     processor->SetOutputResolution(1920, 1080, 60);
@@ -104,7 +120,7 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
         QTest::mouseClick(d->OkButton(), Qt::LeftButton);
         return dialog.result();
     });
-    EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution));
+    command();
     EXPECT_EQ(processor->records().GetOutputResolutionId(), 255u);
     EXPECT_EQ(processor->GetOutputResolution(), (Resolution{1280, 720, 60}));
     EXPECT_NE(ReadText(CQelProcessor::ProFilePath()).find("1280x720 60Hz"), std::string::npos);
@@ -136,7 +152,7 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
             QTest::mouseClick(d.OkButton(), Qt::LeftButton);
             return dialog.result();
         });
-        EXPECT_TRUE(frame->OnCommand(cmd::kSetOutResolution));
+        command();
         EXPECT_EQ(processor->GetWall().colWidths, s.resized ? std::vector<int32_t>(2, s.width) : sized.colWidths);
         EXPECT_EQ(processor->GetWall().rowHeights, s.resized ? std::vector<int32_t>(2, s.height) : sized.rowHeights);
         ASSERT_TRUE(WaitFor([&] { return simulator.Connections() == 3 + at && processor->IsConnected(); }, 20s));
@@ -144,7 +160,10 @@ TEST_F(FrameDeviceCommands, CustomResolutionIsStoredSentAndTheLinkReconnects)
 
     // Disconnected: the id stays, the file is saved, nothing is sent and
     // the link stays down.
-    frame->OnCommand(cmd::kDisconnect);
+    {
+        const SleeperStepper stepper(clock, qz::net::tcp_client::kShutdownWait);
+        frame->OnCommand(cmd::kDisconnect);
+    }
     ASSERT_TRUE(WaitFor([&] { return !processor->IsConnected(); }, 20s));
     simulator.ClearLines();
     fs::remove(CQelProcessor::ProFilePath());

@@ -101,14 +101,11 @@ TEST_F(Frame, ShowsMaximisedAndClosesInOrderOnSigterm)
     app.ExitInstance();
 }
 
-// A heartbeat stretched past any test's length: a raise request and a
-// termination signal each wake the loop by themselves.
+// A heartbeat that never ticks (the clock is never stepped): a raise
+// request and a termination signal each wake the loop by themselves.
 TEST_F(Frame, RaiseAndSignalWakeTheLoopWithoutTheHeartbeat)
 {
-    class StretchedClock : public platform::SteadyClock {
-    public:
-        platform::Duration RealDuration(platform::Duration d) override { return d * 1000000; }
-    } clock;
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     CTavrixApp app(runtime.string());
     ASSERT_TRUE(app.InitInstance());

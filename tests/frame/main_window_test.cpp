@@ -16,6 +16,7 @@
 #include "core/config.h"
 #include "context/context.h"
 #include "core/event_queue.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "startup/termination_signals.h"
@@ -47,6 +48,7 @@
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/stepping.h"
 #include "tests/support/ui/screenshot.h"
 #include "tests/support/ui/ui_test.h"
 #include "uikit/caption_toolbar.h"
@@ -433,8 +435,12 @@ TEST_F(MainWindow, PasswordAndPresetCommandsOpenTheirDialogs)
 
 TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
 {
+    platform::SteppedClock clock;
+    platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     auto processor = AddProcessor(7, true);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     PointAtLoopback(*processor, simulator.Port());
     auto connection = processor->settings().GetConnection();
     connection.serialRate = 9600;
@@ -443,6 +449,10 @@ TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
     MakeFrame();
     ASSERT_TRUE(processor->Connect());
     ASSERT_TRUE(WaitFor([&] { return processor->IsConnected(); }, 20s));
+    // Past the sender's start wait, so the rate's line goes at once.
+    const auto startWait = std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs);
+    ASSERT_TRUE(clock.WaitForSleeper(clock.Now() + startWait, 20s));
+    clock.Advance(startWait);
 
     // 9600 to 115200: the rate line, its pause and the reconnect's, then
     // a second connection to the same loopback address.
@@ -460,7 +470,12 @@ TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
         return d.result();
     });
     const auto start = platform::Now();
-    EXPECT_TRUE(frame->OnCommand(cmd::kSetProcessor));
+    // Its waits are stepped once the rate's line is out: it goes before
+    // the link does.
+    {
+        const SleeperStepper stepper(clock, 500ms, [&] { return simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 0ms); });
+        EXPECT_TRUE(frame->OnCommand(cmd::kSetProcessor));
+    }
     EXPECT_GE(platform::MillisSince(start), 1000);
     EXPECT_TRUE(simulator.WaitForLine("GP SCBR 1 1 49664\r\n", 20s));
     EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 2; }, 20s));
@@ -476,7 +491,6 @@ TEST_F(MainWindow, ProcessorSettingsCommandAppliesTheLinkAndReconnects)
     const size_t prompts = modal().prompts().size();
     frame->OnCommand(cmd::kSetProcessor);
     EXPECT_EQ(modal().prompts().size(), prompts);
-    processor->Disconnect();
 }
 
 TEST_F(MainWindow, SourceDraggedFromTheSourcePageBecomesAWindow)

@@ -12,6 +12,7 @@
 #include "model/sig_src.h"
 #include "tests/frame/sig_src_sources.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 
 namespace {
@@ -152,7 +153,7 @@ TEST(SigSrcTreeCore, ResetReportsAboveTheTotalAreFailures)
 
 TEST(SigSrcTreeCore, TypeReplyQueuesTimingAndSlotQueriesByModel)
 {
-    platform::ScaledClock clock(50); // the side-by-side model pauses 500 ms
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     const CQelProcessor::ResolutionEntry hd{3, "1080p", {1920, 1080, 60}};
     const CQelProcessor::ResolutionEntry xga{5, "XGA", {1024, 768, 60}};
@@ -183,8 +184,11 @@ TEST(SigSrcTreeCore, TypeReplyQueuesTimingAndSlotQueriesByModel)
         output->SetResolution(size);
         model6->AddSigOut(output);
     }
-    EXPECT_EQ(FollowUp(*model6),
-              (std::vector<std::string>{"GP SOT 4 0 5\r\n", "GP SOT 4 1 3\r\n", "GP READ_SLOT_MESSAGE 0xFF\r\n"}));
+    // It pauses 500 ms between its two outputs.
+    tavrix::test::StepDuring(clock, {500ms}, [&] {
+        EXPECT_EQ(FollowUp(*model6),
+                  (std::vector<std::string>{"GP SOT 4 0 5\r\n", "GP SOT 4 1 3\r\n", "GP READ_SLOT_MESSAGE 0xFF\r\n"}));
+    });
     for (auto* p : {model7.get(), model4.get(), model6.get()})
         p->link().StopSender();
 }

@@ -36,6 +36,8 @@
 #include "frame/main_frame.h"
 #include "frame/shipped_data.h"
 #include "frame/sig_src_sub_wnd.h"
+#include "core/event_pump.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_jobs.h"
 #include "model/processor_link.h"
 #include "model/processor_manager.h"
@@ -48,6 +50,7 @@
 #include "tests/frame/sig_src_sources.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/stepping.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/screenshot.h"
 #include "tests/support/ui/ui_test.h"
@@ -56,6 +59,7 @@
 #include "model/requests.h"
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using namespace tavrix::test;
 
 namespace {
@@ -485,15 +489,44 @@ TEST_F(SigSrcTree, ChildSwitchRenameClockAndColourActOnTheirNodes)
 
 TEST_F(SigSrcTree, ResetOnASerialLinkReportsAndReconnects)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
+    std::string slave;
+    // The sender's start wait and pauses stepped, the model's events
+    // delivered, until `done` holds.
+    const auto stepLines = [&](auto done) {
+        return stepUntil(clock, std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), [&] {
+            PumpEvents();
+            return done();
+        });
+    };
+    const auto linesUntil = [&](const std::string& last) {
+        EXPECT_TRUE(stepLines([&] {
+            const auto texts = simulator.TextsFrom(slave);
+            return std::find(texts.begin(), texts.end(), last) != texts.end();
+        })) << last;
+        const auto lines = WithoutPolls(simulator.TextsFrom(slave));
+        simulator.ClearLines();
+        return lines;
+    };
+    // A report that ends the reset reopens the link on the UI thread, with
+    // half a second between closing and opening: stepped from another
+    // thread while this one delivers events until `done` holds.
+    const auto reopened = [&](auto done) {
+        bool held = false;
+        const SleeperStepper stepper(clock, 500ms);
+        held = pumpUntil(done, 20000);
+        return held;
+    };
     AddProcessor(4);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     processor->SetName("LED处理器");
     simulator.Silence("GP TYPE"); // no type reply names model 4
     auto connection = processor->settings().GetConnection();
     connection.type = 2;
     processor->settings().SetConnection(connection);
-    const std::string slave = UsePty();
+    slave = UsePty();
     ASSERT_TRUE(processor->SavePro());
     MakeFrame();
 
@@ -515,10 +548,10 @@ TEST_F(SigSrcTree, ResetOnASerialLinkReportsAndReconnects)
     EXPECT_TRUE(IsPasswordAccepted());
 
     ChooseFromMenu(ProcessorNode(), sigsrcmenu::kSerialConnect);
-    ASSERT_TRUE(pumpUntil(
-        [&] { return ProcessorNode()->text(0) == QString::fromStdString("LED处理器(已经连接" + slave + ")"); }, 20000))
-        << ProcessorNode()->text(0).toStdString();
-    LinesUntil("GP TYPE 0\r\n", slave);
+    ASSERT_TRUE(stepLines([&] {
+        return ProcessorNode()->text(0) == QString::fromStdString("LED处理器(已经连接" + slave + ")");
+    })) << ProcessorNode()->text(0).toStdString();
+    linesUntil("GP TYPE 0\r\n");
 
     // Accepted once: Yes shows the window and starts the job, whose final
     // report reconnects on the same line.
@@ -535,10 +568,10 @@ TEST_F(SigSrcTree, ResetOnASerialLinkReportsAndReconnects)
     const auto& prompts = modal().prompts();
     EXPECT_TRUE(std::any_of(prompts.begin(), prompts.end(),
                             [](const Prompt& p) { return p.text == "您确定要对处理器进行复位操作吗？"; }));
-    ASSERT_TRUE(pumpUntil([&] { return modal().prompts().back().kind == Prompt::Inform; }, 20000));
+    ASSERT_TRUE(reopened([&] { return modal().prompts().back().kind == Prompt::Inform; }));
     EXPECT_EQ(modal().prompts().back().text, "处理器复位完毕！");
     EXPECT_FALSE(progress.isVisible());
-    EXPECT_EQ(LinesUntil("GP TYPE 0\r\n", slave).back(), "GP TYPE 0\r\n");
+    EXPECT_EQ(linesUntil("GP TYPE 0\r\n").back(), "GP TYPE 0\r\n");
     EXPECT_NE(ReadText(CQelProcessor::ProFilePath()).find("192.168.1.100"), std::string::npos);
     EXPECT_EQ(processor->settings().GetConnection().type, 2);
 
@@ -549,8 +582,8 @@ TEST_F(SigSrcTree, ResetOnASerialLinkReportsAndReconnects)
     // One past the total is a failure, reconnected all the same.
     modal().expectInform();
     std::thread([&] { Page().OnProgress(6, 5, 0, 0); }).join();
-    ASSERT_TRUE(pumpUntil([&] { return modal().prompts().back().text == "处理器复位失败，请重试!"; }));
-    EXPECT_EQ(LinesUntil("GP TYPE 0\r\n", slave).back(), "GP TYPE 0\r\n");
+    ASSERT_TRUE(reopened([&] { return modal().prompts().back().text == "处理器复位失败，请重试!"; }));
+    EXPECT_EQ(linesUntil("GP TYPE 0\r\n").back(), "GP TYPE 0\r\n");
 
     // A busy processor refuses the job: the window goes again, the failure
     // is told.

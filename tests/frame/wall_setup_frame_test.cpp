@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "core/config.h"
+#include "core/event_pump.h"
 #include "context/context.h"
 #include "core/event_queue.h"
 #include "corlane/app_path.h"
@@ -28,6 +29,7 @@
 #include "frame/sig_src_sub_wnd.h"
 #include "frame/sig_src_tree_core.h"
 #include "model/processor.h"
+#include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
 #include "model/processor_manager.h"
 #include "tests/builder/sender_test_support.h"
@@ -36,6 +38,7 @@
 #include "tests/frame/frame_window_fixture.h"
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
+#include "tests/support/stepping.h"
 #include "tests/support/ui/ui_test.h"
 #include "views/view_manager.h"
 
@@ -179,46 +182,63 @@ TEST_F(WallSetupCommand, TreeItemSixOpensTheWizardWithoutANewPlan)
 
 TEST_F(WallSetupCommand, TreeItemFiveAsksThePasswordAndProgramsTheKeys)
 {
-    platform::ScaledClock clock(10);
+    platform::SteppedClock clock;
     platform::ScopedClock scoped(clock);
     ProcessorSimulator simulator;
     // No type reply: it would name another model.
     simulator.Silence("GP TYPE");
     AddProcessor(2);
+    // Its link, sender and jobs wait on the stepped clock: they end before it.
+    const tavrix::test::StoppedBeforeTheClock stopped(clock, processor);
     for (uint32_t id = 0; id < 4; ++id)
         AddTestSource(*processor, id, 1920, 1080);
     PointAtLoopback(*processor, simulator.Port());
     MakeFrame();
     ASSERT_TRUE(processor->Connect());
     ASSERT_TRUE(pumpUntil([&] { return processor->IsConnected(); }, 20000));
-    // The tree asks the type once the pump brings it the connection.
-    ASSERT_TRUE(pumpUntil(
-        [&] {
-            const auto texts = simulator.Texts();
-            return std::find(texts.begin(), texts.end(), "GP TYPE 0\r\n") != texts.end();
-        },
-        20000));
+    // The tree asks the type once the pump brings it the connection; the
+    // sender sends it after its start wait.
+    ASSERT_TRUE(stepUntil(clock, std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), [&] {
+        PumpEvents();
+        const auto texts = simulator.Texts();
+        return std::find(texts.begin(), texts.end(), "GP TYPE 0\r\n") != texts.end();
+    }));
     simulator.ClearLines();
 
     modal().answerMenu(sigsrcmenu::kInitialise);
     dialogtest::AnswerPassword(kDefaultPassword);
+    // What went out before a marker queued now, the sender's pauses stepped:
+    // no line is still being written when the clock moves on.
+    std::vector<std::string> sent;
+    const auto takeSent = [&] {
+        const std::string mark = "MARK\r\n";
+        processor->QueueCommand(mark);
+        EXPECT_TRUE(stepUntil(clock, dialogtest::kSenderPauses,
+                              [&] { return simulator.WaitForLine(mark, std::chrono::milliseconds(0)); }));
+        auto lines = simulator.Texts();
+        simulator.ClearLines();
+        lines.erase(std::find(lines.begin(), lines.end(), mark), lines.end());
+        sent.insert(sent.end(), lines.begin(), lines.end());
+    };
     int result = -1;
     dialogtest::AnswerAs<CInitProcessorDlg>([&](CInitProcessorDlg& dialog) {
-        EXPECT_TRUE(pumpUntil([&] { return !dialog.isVisible(); }, 120000));
+        // A key each step of its timer.
+        for (int key = 1; key <= 13; ++key) {
+            EXPECT_TRUE(stepThen(clock, std::chrono::milliseconds(CInitProcessorDlg::kStepMs), [&] {
+                return dialog.CurrentStep() == key;
+            })) << key;
+            takeSent();
+        }
+        EXPECT_TRUE(pumpUntil([&] { return !dialog.isVisible(); }));
         result = dialog.result();
     });
     RightClickProcessor();
     EXPECT_EQ(result, QDialog::Accepted);
     EXPECT_TRUE(IsPasswordAccepted());
 
-    processor->QueueCommand("MARK\r\n");
-    ASSERT_TRUE(simulator.WaitForLine("MARK\r\n", 20s));
-    const std::vector<std::string> lines = WithoutPolls(simulator.Texts());
+    takeSent();
+    const std::vector<std::string> lines = WithoutPolls(sent);
     ASSERT_GE(lines.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), dialogtest::FirstKeyResetLines());
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "INPUT_FPGA SET_KEY_MODE 0\r\n"), 13);
-    EXPECT_EQ(lines.back(), "MARK\r\n");
-    // The processor's sender waits on the scaled clock: it ends before the clock.
-    processor->Disconnect();
-    processor->link().StopSender();
 }

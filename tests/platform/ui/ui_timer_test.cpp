@@ -51,4 +51,47 @@ TEST(UiTimer, OnASteppedClockTicksOnlyWhenStepped)
     EXPECT_EQ(ticks, 2);
 }
 
+TEST(UiTimer, SingleShotTicksOnceAndNeverForAContextThatWent)
+{
+    // On the real clock, as a plain single-shot timer.
+    {
+        ui::UiTimer timer;
+        int ticks = 0;
+        QObject::connect(&timer, &ui::UiTimer::timeout, [&] { ++ticks; });
+        timer.setSingleShot(true);
+        timer.start(1);
+        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return ticks == 1; }));
+        tavrix::test::pumpUntil([] { return false; }, 30);
+        EXPECT_EQ(ticks, 1);
+        EXPECT_FALSE(timer.isActive());
+    }
+
+    platform::SteppedClock clock;
+    platform::ScopedClock scoped(clock);
+    ui::UiTimer timer;
+    int ticks = 0;
+    QObject::connect(&timer, &ui::UiTimer::timeout, [&] { ++ticks; });
+    timer.setSingleShot(true);
+    timer.start(5000);
+    QObject context;
+    int called = 0;
+    ui::UiTimer::singleShot(5000, &context, [&] { ++called; });
+    int late = 0;
+    {
+        QObject gone;
+        ui::UiTimer::singleShot(5000, &gone, [&] { ++late; });
+    }
+    clock.Advance(std::chrono::milliseconds(4999));
+    tavrix::test::pumpUntil([] { return false; }, 30);
+    EXPECT_EQ(ticks + called, 0);
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(tavrix::test::pumpUntil([&] { return ticks == 1 && called == 1; }));
+    clock.Advance(std::chrono::seconds(5));
+    tavrix::test::pumpUntil([] { return false; }, 30);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(timer.isActive());
+    EXPECT_EQ(called, 1);
+    EXPECT_EQ(late, 0);
+}
+
 } // namespace
