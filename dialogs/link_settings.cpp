@@ -5,6 +5,7 @@
 #include "corlane/fstr.h"
 #include "model/model_table.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 #include "model/processor_settings.h"
 
 #include <algorithm>
@@ -69,7 +70,14 @@ void ApplyLinkSettings(CQelProcessor& processor, const LinkSettings& settings)
     connection.serialAutoDetect = settings.autoDetect;
     processor.settings().SetConnection(connection);
     if (rateChanged) {
-        processor.QueueCommand(BaudChangeCommand(settings.baudRate));
+        // On a link that is up the line goes at once: the reopen below ends
+        // the link's session, and a line still queued then is dropped with
+        // it, leaving the device at its old rate.
+        const std::string line = BaudChangeCommand(settings.baudRate);
+        if (processor.IsConnected())
+            processor.link().SendCommand(line);
+        else
+            processor.QueueCommand(line);
         Delay(BaudChangeWaitMs(settings.baudRate));
     }
     processor.SavePro();

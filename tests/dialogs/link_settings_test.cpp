@@ -220,6 +220,19 @@ TEST(LinkSettings, ApplyStoresSavesAndReconnects)
     EXPECT_EQ(saved.serialAutoDetect, 0);
     EXPECT_EQ(LinkSettingsOf(stored).networkPort, 1);
 
+    // A rate with no wait, behind a sender in a long pause: its line still
+    // goes before the reopen ends the link.
+    processor->link().SetSenderPause(60000);
+    ASSERT_TRUE(processor->QueueCommand("GP TEST\r\n"));
+    ASSERT_TRUE(simulator.WaitForLine("GP TEST\r\n", 20s));
+    settings.baudRate = 57600;
+    {
+        const SleeperStepper stepper(clock, 500ms); // the reopen's waits, never the pause
+        ApplyLinkSettings(*processor, settings);
+    }
+    EXPECT_TRUE(simulator.WaitForLine("GP SCBR 1 0 57600\r\n", 20s));
+    EXPECT_TRUE(WaitFor([&] { return simulator.Connections() == 3; }, 20s));
+
     StepThrough(clock, qz::net::tcp_client::kShutdownWait, [&] { processor->Disconnect(); });
     CQelContext::Destroy();
 }
