@@ -181,7 +181,7 @@ void CQelProDelaySender::OnDropped(const CQelCmdQueue::Mark& mark)
     }
     if (mark.batch && droppedTold_ != mark.session) {
         droppedTold_ = mark.session;
-        ShowLinkMessage(Tr(kBatchCut).toStdString());
+        ShowLinkMessage(owner_ ? owner_->GetId() : 0, Tr(kBatchCut).toStdString());
     }
 }
 

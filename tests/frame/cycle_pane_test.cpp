@@ -234,7 +234,8 @@ TEST_F(PlanFrame, LinkDropsUnderARunningTourOpenOneMessage)
     EXPECT_EQ(reached, 1);
     const size_t drops = simulator.Connections() - 1;
     EXPECT_GE(drops, 100u);
-    EXPECT_GE(tavrix::test::Occurrences(log.Text(), "(again; its message is still open)"), drops / 2);
+    EXPECT_GE(tavrix::test::Occurrences(log.Text(), "(not shown: a message about this processor is still open)"),
+              drops / 2);
     EXPECT_GE(simulator.Texts().size(), linesAtOpen + 200);
     CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
 }
