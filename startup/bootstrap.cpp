@@ -44,15 +44,16 @@ std::shared_ptr<qz::vok::logfile> BorrowedLog()
 }
 
 // A wait that ended with the lines gone lost the rest to a dropped link.
-const char* WhyUnsent(CQelProDelaySender::FinishEnd end)
+const char* WhyUnsent(ProcessorLink::FinishEnd end)
 {
     switch (end) {
-    case CQelProDelaySender::FinishEnd::Interrupted: return "the close was asked again";
-    case CQelProDelaySender::FinishEnd::TimedOut: return "the link did not take them in time";
-    case CQelProDelaySender::FinishEnd::Sent: break;
+    case ProcessorLink::FinishEnd::Interrupted: return "the close was asked again";
+    case ProcessorLink::FinishEnd::Stalled: return "the link took nothing for 3 s";
+    case ProcessorLink::FinishEnd::Sent: break;
     }
     return "the link dropped";
 }
+static_assert(ProcessorLink::kFinishStall == std::chrono::seconds(3), "the stall's text names its length");
 
 } // namespace
 
@@ -122,26 +123,35 @@ CTavrixBootstrap::StartResult CTavrixBootstrap::Start()
     return StartResult::Run;
 }
 
-// An input logo transfer under way ends first (or is cut by a signal or its
-// time), then each processor's long job is asked to stop and joined; none is
-// left to outlive the close.
-void CTavrixBootstrap::StopJobs(const std::function<bool()>& interrupted)
+// One look of the close's wait: one more termination signal cuts it.
+bool CTavrixBootstrap::WaitOnce()
+{
+    if (TerminationSignalCount() != signalsAtClose_)
+        return false;
+    platform::SleepFor(ProcessorLink::kFinishPoll);
+    return true;
+}
+
+// An input logo transfer under way ends first (or is cut), then each
+// processor's long job is asked to stop and joined; none is left to outlive
+// the close.
+void CTavrixBootstrap::StopJobs()
 {
     for (const auto& processor : CQelContext::GetProMan()->GetProcessors()) {
-        const auto cut = processor->jobs().FinishJobs(interrupted);
+        const auto cut = processor->jobs().FinishJobs([this](const auto&) { return WaitOnce(); });
         if (cut.unsent > 0)
-            ReportUnsent(fstr_format("the input logo transfer to processor %u: %d of its %d logos were not sent",
-                                     processor->GetId(), cut.unsent, cut.total));
+            ReportUnsent(fstr_format("the input logo transfer to processor %u: %d of its %d logos were not sent (%s)",
+                                     processor->GetId(), cut.unsent, cut.total, WhyUnsent(cut.end)));
     }
 }
 
 // The batches on their way (an apply's lines, a store's queued ones) reach
-// the link at its pace; what a drop, the time limit or a second signal kept
-// from it is named.
-void CTavrixBootstrap::FinishBatches(const std::function<bool()>& interrupted)
+// the link while it takes them; what a stall or a second signal kept from
+// it is named (a drop's cut was named as it happened).
+void CTavrixBootstrap::FinishBatches()
 {
     for (const auto& processor : CQelContext::GetProMan()->GetProcessors()) {
-        const auto finished = processor->link().FinishBatches(interrupted);
+        const auto finished = processor->link().FinishBatches([this](const auto&) { return WaitOnce(); });
         for (const auto& batch : finished.cut)
             ReportUnsent(fstr_format("plan \"%s\": %u of its %u lines were not sent to processor %u (%s)",
                                      batch->name.c_str(), batch->unsent.load(), batch->queued.load(),
@@ -225,12 +235,11 @@ void CTavrixBootstrap::Close()
         return;
     closed_ = true;
 
-    // Work under way goes on until it ends or its time is up; one more
-    // termination signal cuts it.
-    const unsigned asked = TerminationSignalCount();
-    const auto interrupted = [asked] { return TerminationSignalCount() != asked; };
-    StopJobs(interrupted);
-    FinishBatches(interrupted);
+    // Work under way goes on while its link takes it; one more termination
+    // signal cuts it.
+    signalsAtClose_ = TerminationSignalCount();
+    StopJobs();
+    FinishBatches();
     CNetManager::get_instance().CloseAll();
     const auto processors = CQelContext::GetProMan()->GetProcessors();
 

@@ -50,9 +50,10 @@ public:
                                      std::vector<std::string>& unsaved);
 
     // The close handler's work, done once: let an input logo transfer and
-    // the batches queued to the links end, bounded by the links' pace (a
-    // termination signal that comes meanwhile cuts them; what they did not
-    // send is named on stderr and in the log), stop jobs and paced senders
+    // the batches queued to the links go on while the links take their
+    // lines (a termination signal that comes meanwhile, or a link that
+    // takes nothing for a few seconds, cuts them; what they did not send is
+    // named on stderr and in the log), stop jobs and paced senders
     // (other queued commands are dropped), close the links, then save every
     // modified plan still loaded (the window has asked about those it
     // showed), the plan list, the cycle plans, every processor file,
@@ -70,8 +71,9 @@ public:
     void Shutdown();
 
 private:
-    void StopJobs(const std::function<bool()>& interrupted);
-    void FinishBatches(const std::function<bool()>& interrupted);
+    bool WaitOnce();
+    void StopJobs();
+    void FinishBatches();
     static void ReportUnsent(const std::string& what);
     void LoadPlanLists();
     struct FailedSave {
@@ -81,6 +83,7 @@ private:
     void ReportSaveFailure(const std::string& what, const std::string& path);
 
     std::unique_ptr<CSingleInstance> instance_;
+    unsigned signalsAtClose_ = 0; // termination signals when the close began
     bool started_ = false;
     bool closed_ = false;
     bool shutDown_ = false;
