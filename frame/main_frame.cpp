@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QProcess>
 #include <QShortcut>
+#include <QWindow>
 #include <filesystem>
 #include <map>
 
@@ -33,6 +34,7 @@
 #include "dialogs/zem_about_dlg.h"
 #include "frame/about_dlg.h"
 #include "frame/caption_buttons.h"
+#include "frame/close_wait_window.h"
 #include "frame/command_ids.h"
 #include "frame/main_ctrl_bar.h"
 #include "frame/plan_grid.h"
@@ -154,6 +156,13 @@ CMainFrame::CMainFrame(std::function<void()> onClose, CSingleInstance* instance,
     if (!created_)
         Log().error("frame: the main window could not be made");
     OnUpdateFrameTitle();
+}
+
+ICloseWatcher& CMainFrame::CloseWatcher()
+{
+    if (!closeWait_)
+        closeWait_ = new CCloseWaitWindow(this);
+    return *closeWait_;
 }
 
 CMainFrame::~CMainFrame()
@@ -324,6 +333,9 @@ void CMainFrame::SetReferenceLineStyle(int style)
 
 void CMainFrame::RetryClose()
 {
+    // The close handler's wait watches the signals itself.
+    if (handlerRuns_)
+        return;
     // A question of the close itself ends, and the close goes on unasked.
     if (closing_)
         ui::endInnermostLoop();
@@ -697,6 +709,12 @@ void CMainFrame::OnCtrlBarNotify(int id)
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    // Qt takes a close of a window already closing as done and would take
+    // its native window away under the wait.
+    if (handlerRuns_ && event->type() == QEvent::Close && watched == windowHandle()) {
+        event->ignore();
+        return true;
+    }
     if (watched->isWidgetType() && PreTranslateMessage(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
@@ -794,8 +812,16 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         // The views save their settings as they go, before the close
         // handler writes the settings file.
         CViewManager::get_instance().DestroyViews();
+        // A second close while the handler waits is no close: its window
+        // says how to stop the wait.
+        handlerRuns_ = true;
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
         if (onClose_)
             onClose_();
+        if (windowHandle())
+            windowHandle()->removeEventFilter(this);
+        handlerRuns_ = false;
         timer_.stop();
     }
     event->accept();

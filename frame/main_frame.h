@@ -17,7 +17,9 @@
 #include "platform/ui/ui_timer.h"
 #include "uikit/custom_nc.h"
 
+class CCloseWaitWindow;
 class CSingleInstance;
+class ICloseWatcher;
 class CQelPlan;
 class CQelProcessor;
 class CMultiScreenView;
@@ -33,7 +35,9 @@ class IViewDialogs;
 // waits until the outermost has returned. Closing stops the heartbeat's
 // work first, asks about unsaved plans (a signal's close asks nothing),
 // lets the views go, then runs the close handler; a window close the close
-// check refuses stays open instead.
+// check refuses stays open instead. While the close handler waits for work
+// on its way to a processor, the window's loop runs on and its wait window
+// (CloseWatcher) shows what goes; another close meanwhile is ignored.
 class CMainFrame : public QMainWindow, public IScreenPowerFrame {
     Q_OBJECT
 public:
@@ -53,6 +57,8 @@ public:
     bool IsPumping() const { return timer_.isActive(); }
     // From the start of the close on.
     bool IsClosing() const { return closing_; }
+    // Shows the close handler's wait.
+    ICloseWatcher& CloseWatcher();
     // Asked once a window close has its answers, before anything stops,
     // with the plans the operator chose not to keep: false keeps the window
     // open as it was. A signal's close asks nothing.
@@ -194,5 +200,7 @@ private:
     CLargeScreenSystem screen_;
     bool created_ = false;
     bool closing_ = false;
-    bool closeWaits_ = false; // a close came while loops of the modal seam ran
+    bool closeWaits_ = false;  // a close came while loops of the modal seam ran
+    bool handlerRuns_ = false; // the close handler runs (and may wait)
+    QPointer<CCloseWaitWindow> closeWait_;
 };

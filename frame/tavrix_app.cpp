@@ -73,6 +73,7 @@ bool CTavrixApp::InitInstance()
         return false;
     }
     frame_->SetMayClose([this](const auto& leaving) { return MayCloseWindow(leaving); });
+    bootstrap_.SetCloseWatcher(&frame_->CloseWatcher());
     frame_->showMaximized();
     // Only a copy with a window answers raise requests: one that arrives
     // before this finds nobody and ends quietly.
@@ -139,6 +140,7 @@ void CTavrixApp::ExitInstance(bool tearDownWindow)
     SetDamagedFileListener(nullptr);
     if (frame_) {
         frame_->close(); // runs the close handler unless it has run
+        bootstrap_.SetCloseWatcher(nullptr);
         if (tearDownWindow)
             frame_.reset();
     }

@@ -1,6 +1,13 @@
 #include "model/cmd_queue.h"
 
+#include <algorithm>
 #include <cstring>
+
+uint32_t CommandLines(std::string_view text)
+{
+    const auto ends = static_cast<uint32_t>(std::count(text.begin(), text.end(), '\n'));
+    return ends + (!text.empty() && text.back() != '\n' ? 1 : 0);
+}
 
 CQelCmdQueue::~CQelCmdQueue() = default;
 
@@ -43,6 +50,7 @@ bool CQelCmdQueue::Push(const void* data, uint32_t length, int32_t type, Mark ma
     if (length > 0)
         std::memcpy(entry.slot, data, length);
     entry.length = length;
+    entry.lines = CommandLines(std::string_view(static_cast<const char*>(data), length));
     entry.type = type;
     entry.mark = mark;
     tail_ = Next(tail_);
@@ -67,16 +75,24 @@ int CQelCmdQueue::Pop(char* out, uint32_t& length, int32_t& type, Mark* mark)
     return 0;
 }
 
-uint32_t CQelCmdQueue::CountThroughLastBatch() const
+CQelCmdQueue::BatchedLook CQelCmdQueue::LookThroughLastBatch() const
 {
     std::lock_guard guard(lock_);
+    BatchedLook look;
     const Table* table = ActiveTable();
     if (!table)
-        return 0;
-    for (uint32_t count = CountLocked(); count > 0; --count)
-        if (table->entries[(head_ + count - 1) % kSlotCount].mark.batch)
-            return count;
-    return 0;
+        return look;
+    uint32_t lines = 0;
+    for (uint32_t i = head_; i != tail_; i = Next(i)) {
+        const Entry& entry = table->entries[i];
+        lines += entry.lines;
+        if (!entry.mark.batch)
+            continue;
+        if (!look.first)
+            look.first = entry.mark.batch;
+        look.lines = lines;
+    }
+    return look;
 }
 
 void CQelCmdQueue::RemoveType2()
@@ -97,6 +113,7 @@ void CQelCmdQueue::RemoveType2()
         Entry& copy = to.entries[j];
         std::memcpy(copy.slot, kept.slot, kept.length);
         copy.length = kept.length;
+        copy.lines = kept.lines;
         copy.type = kept.type;
         copy.mark = std::move(kept.mark);
         j = Next(j);

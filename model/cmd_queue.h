@@ -4,15 +4,24 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+// The lines a command text holds: a queue slot may carry several, each
+// ending in "\n"; a last one without its end counts too.
+uint32_t CommandLines(std::string_view text);
+
 // Lines meant to arrive whole (a plan's): what they are of, how many were
-// queued and how many never reached the link.
+// queued and how many never reached the link, counted in lines, however
+// many a command holds.
 struct CmdBatch {
     explicit CmdBatch(std::string what) : name(std::move(what)) {}
     const std::string name;
     std::atomic<uint32_t> queued{0};
     std::atomic<uint32_t> unsent{0};
+    // Set by whoever names the cut first (the drop, as it happens), so
+    // that nobody names it again.
+    std::atomic<bool> told{false};
     // The link its lines were first queued for and that link's session then;
     // only the thread that queues the batch touches these.
     const void* link = nullptr;
@@ -60,8 +69,13 @@ public:
     // 0 and the oldest command copied into `out` (kSlotSize bytes), and its
     // mark into `mark` when given; 1 when the queue is empty.
     int Pop(char* out, uint32_t& length, int32_t& type, Mark* mark = nullptr);
-    // How many commands wait up to and including the last one of a batch.
-    uint32_t CountThroughLastBatch() const;
+    // What waits up to and including the last command of a batch: its
+    // lines, and the batch the first batched one of them belongs to.
+    struct BatchedLook {
+        uint32_t lines = 0;
+        std::shared_ptr<CmdBatch> first;
+    };
+    BatchedLook LookThroughLastBatch() const;
     // Drops every queued echoed command, keeping the others in order from
     // the same head.
     void RemoveType2();
@@ -71,6 +85,7 @@ private:
     struct Entry {
         char* slot = nullptr;
         uint32_t length = 0;
+        uint32_t lines = 0;
         int32_t type = 0;
         Mark mark;
     };

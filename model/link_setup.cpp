@@ -10,7 +10,7 @@ namespace {
 std::mutex g_hookMutex;
 LinkReceiverFactory g_receiverFactory;
 LinkMessageBox g_messageBox;
-std::set<std::string> g_openMessages; // guarded by g_hookMutex
+std::set<uint32_t> g_openMessages; // the processors with a message open; guarded by g_hookMutex
 
 } // namespace
 
@@ -36,21 +36,21 @@ LinkReceiver MakeLinkReceiver(const std::weak_ptr<CQelProcessor>& processor, uin
     return factory ? factory(processor, channelId) : LinkReceiver();
 }
 
-void ShowLinkMessage(const std::string& text)
+void ShowLinkMessage(uint32_t processorId, const std::string& text)
 {
     LinkMessageBox show;
     {
         std::lock_guard guard(g_hookMutex);
-        if (g_messageBox && !g_openMessages.insert(text).second) {
-            LogModelWarning(text + " (again; its message is still open)");
+        if (g_messageBox && !g_openMessages.insert(processorId).second) {
+            LogModelWarning(text + " (not shown: a message about this processor is still open)");
             return;
         }
         show = g_messageBox;
     }
     LogModelWarning(text);
     if (show)
-        show(text, LinkMessageHold(nullptr, [text](void*) {
+        show(text, LinkMessageHold(nullptr, [processorId](void*) {
                  std::lock_guard guard(g_hookMutex);
-                 g_openMessages.erase(text);
+                 g_openMessages.erase(processorId);
              }));
 }

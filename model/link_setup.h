@@ -14,7 +14,7 @@ using LinkReceiver = std::function<void(const char* data, size_t length)>;
 using LinkReceiverFactory =
     std::function<LinkReceiver(const std::weak_ptr<CQelProcessor>& processor, uint32_t channelId)>;
 // Kept by the box for as long as its message is open: until the last copy
-// goes, the same text is not shown again.
+// goes, no other message of that processor is shown.
 using LinkMessageHold = std::shared_ptr<void>;
 // Shows an already translated message with an OK button.
 using LinkMessageBox = std::function<void(const std::string& text, LinkMessageHold hold)>;
@@ -25,6 +25,8 @@ void SetLinkReceiverFactory(LinkReceiverFactory factory);
 void SetLinkMessageBox(LinkMessageBox show);
 
 LinkReceiver MakeLinkReceiver(const std::weak_ptr<CQelProcessor>& processor, uint32_t channelId);
-// Logs the text and shows it, unless a message of that text is open: on a
-// flaky link each drop would open one more on top of the last.
-void ShowLinkMessage(const std::string& text);
+// Logs the text and shows it, unless a message about that processor is
+// open, whatever its text (a drop, the link giving up, no answer): then it
+// is only logged. On a flaky link each drop would open one more on top of
+// the last. Without a box nothing is held.
+void ShowLinkMessage(uint32_t processorId, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include "core/debug_logs.h"
 #include "core/language_tr.h"
+#include "core/program_log.h"
 #include "corlane/fstr.h"
 #include "model/link_setup.h"
 #include "model/model_log.h"
@@ -17,7 +18,7 @@ using qz::vok::fstr_format;
 
 namespace {
 constexpr auto kPauseSpin = std::chrono::microseconds(300);
-const char kBatchCut[] = "与处理器的连接中断，方案未能完整发送至处理器，请重试!";
+const char kBatchCut[] = "与处理器的连接中断，方案“%1”未能完整发送至处理器：%3 行中有 %2 行未发送，请重试!";
 } // namespace
 
 CQelProDelaySender::CQelProDelaySender() = default;
@@ -52,43 +53,62 @@ void CQelProDelaySender::Stop()
     int32_t type = 0;
     CQelCmdQueue::Mark mark;
     for (; queue_.Pop(popBuffer_, length, type, &mark) == 0; ++dropped)
-        NoteUnsent(mark);
+        NoteUnsent(mark, CommandLines(std::string_view(popBuffer_, length)));
     if (dropped)
         LogModelWarning(fstr_format("paced sender stopped: %u queued commands dropped", dropped));
 }
 
-CQelProDelaySender::Finished CQelProDelaySender::Finish(platform::Duration perLine, platform::Duration margin,
-                                                        const std::function<bool()>& interrupted)
+std::vector<std::shared_ptr<CmdBatch>> CQelProDelaySender::Finish(const std::function<bool(const BatchedLook&)>& wait)
 {
     {
         std::lock_guard guard(cutLock_);
         finishing_ = true;
     }
-    Finished finished;
     bool running = false;
     {
         std::lock_guard guard(lock_);
         running = thread_.joinable() && !stopRequested_;
     }
-    if (running) {
-        const platform::TimePoint end = platform::Now() + perLine * queue_.CountThroughLastBatch() + margin;
-        while (queue_.CountThroughLastBatch() > 0) {
-            if (interrupted && interrupted()) {
-                finished.end = FinishEnd::Interrupted;
-                break;
-            }
-            if (platform::Now() >= end) {
-                finished.end = FinishEnd::TimedOut;
-                break;
-            }
-            platform::SleepFor(kFinishPoll);
-        }
+    for (BatchedLook look; running && (look = Look()).lines > 0 && wait(look);) {
     }
     // The command in hand, the last of a batch too, is sent before the thread ends.
     Stop();
     std::lock_guard guard(cutLock_);
-    finished.cut = std::move(cut_);
-    return finished;
+    std::vector<std::shared_ptr<CmdBatch>> cut;
+    for (auto& batch : cut_)
+        if (!batch->told.exchange(true))
+            cut.push_back(std::move(batch));
+    cut_.clear();
+    return cut;
+}
+
+CQelProDelaySender::BatchedLook CQelProDelaySender::Look() const
+{
+    // Under the hand's lock, which the drain holds from its pop to taking
+    // the command in hand: a command is seen in the queue or in hand.
+    std::lock_guard guard(handLock_);
+    BatchedLook look = queue_.LookThroughLastBatch();
+    if (inHand_.lines > 0) {
+        look.lines += inHand_.lines;
+        look.first = inHand_.first;
+    }
+    return look;
+}
+
+bool CQelProDelaySender::PopToHand(uint32_t& length, int32_t& type, CQelCmdQueue::Mark& mark)
+{
+    std::lock_guard guard(handLock_);
+    if (queue_.Pop(popBuffer_, length, type, &mark) != 0)
+        return false;
+    const uint32_t lines = CommandLines(std::string_view(popBuffer_, length));
+    inHand_ = {mark.batch ? lines : 0, mark.batch};
+    return true;
+}
+
+void CQelProDelaySender::EmptyHand()
+{
+    std::lock_guard guard(handLock_);
+    inHand_ = {};
 }
 
 bool CQelProDelaySender::Enqueue(std::string_view text, int32_t type, CQelCmdQueue::Mark mark)
@@ -108,7 +128,7 @@ bool CQelProDelaySender::Enqueue(std::string_view text, int32_t type, CQelCmdQue
             return false;
         }
         if (mark.batch)
-            ++mark.batch->queued;
+            mark.batch->queued += CommandLines(text);
         if (observer_)
             observer_(text, type);
     }
@@ -153,18 +173,28 @@ void CQelProDelaySender::Drain()
     uint32_t length = 0;
     int32_t type = 0;
     CQelCmdQueue::Mark mark;
-    while (!stopping_ && queue_.Pop(popBuffer_, length, type, &mark) == 0) {
+    while (!stopping_ && PopToHand(length, type, mark)) {
         written_.reset();
+        const uint32_t lines = CommandLines(std::string_view(popBuffer_, length));
         // What was queued for a link that dropped is not written to the
         // next one (half a plan there would pass for the whole), and one
         // that the drop kept from its link is as lost.
-        if (Dropped(mark) || (!Send(popBuffer_, length, type, mark.session) && Dropped(mark))) {
-            OnDropped(mark);
+        bool dropped = Dropped(mark);
+        if (!dropped) {
+            // A dead session's commands all come before this one: its cuts
+            // are whole, and named before anything goes to the next.
+            TellDropped();
+            dropped = !Send(popBuffer_, length, type, mark.session) && Dropped(mark);
+        }
+        EmptyHand();
+        if (dropped) {
+            OnDropped(mark, lines);
             continue;
         }
         if (type != CQelCmdQueue::kEchoed && !stopping_)
             Pause(pauseMs_.load(), written_.value_or(platform::Now()));
     }
+    TellDropped();
 }
 
 bool CQelProDelaySender::Dropped(const CQelCmdQueue::Mark& mark) const
@@ -172,24 +202,43 @@ bool CQelProDelaySender::Dropped(const CQelCmdQueue::Mark& mark) const
     return mark.session != 0 && owner_ && owner_->link().Session() != mark.session;
 }
 
-void CQelProDelaySender::OnDropped(const CQelCmdQueue::Mark& mark)
+void CQelProDelaySender::OnDropped(const CQelCmdQueue::Mark& mark, uint32_t lines)
 {
-    NoteUnsent(mark);
+    NoteUnsent(mark, lines);
     if (droppedLogged_ != mark.session) {
         droppedLogged_ = mark.session;
         LogModelWarning("link dropped: the commands queued for it are dropped");
     }
-    if (mark.batch && droppedTold_ != mark.session) {
-        droppedTold_ = mark.session;
-        ShowLinkMessage(Tr(kBatchCut).toStdString());
-    }
+    if (mark.batch && std::find(dropCut_.begin(), dropCut_.end(), mark.batch) == dropCut_.end())
+        dropCut_.push_back(mark.batch);
 }
 
-void CQelProDelaySender::NoteUnsent(const CQelCmdQueue::Mark& mark)
+void CQelProDelaySender::TellDropped()
+{
+    if (dropCut_.empty())
+        return;
+    const uint32_t processor = owner_ ? owner_->GetId() : 0;
+    for (const auto& batch : dropCut_) {
+        if (batch->told.exchange(true))
+            continue;
+        const uint32_t unsent = batch->unsent.load();
+        const uint32_t queued = batch->queued.load();
+        const std::string text = fstr_format("plan \"%s\": %u of its %u lines were not sent to processor %u (the link "
+                                             "dropped)",
+                                             batch->name.c_str(), unsent, queued, processor);
+        PrintNotice(text);
+        LogModelError(text);
+        ShowLinkMessage(processor,
+                        Tr(kBatchCut).arg(QString::fromStdString(batch->name)).arg(unsent).arg(queued).toStdString());
+    }
+    dropCut_.clear();
+}
+
+void CQelProDelaySender::NoteUnsent(const CQelCmdQueue::Mark& mark, uint32_t lines)
 {
     if (!mark.batch)
         return;
-    ++mark.batch->unsent;
+    mark.batch->unsent += lines;
     std::lock_guard guard(cutLock_);
     if (finishing_ && std::find(cut_.begin(), cut_.end(), mark.batch) == cut_.end())
         cut_.push_back(mark.batch);

@@ -41,26 +41,23 @@ public:
     // call again.
     void Stop();
 
-    // How a shut-down's wait for the batches on their way ended.
-    enum class FinishEnd { Sent, Interrupted, TimedOut };
-    struct Finished {
-        FinishEnd end = FinishEnd::Sent;
-        // Each batch some of whose lines did not reach the link meanwhile
-        // (the link dropped, the wait ended), with their count.
-        std::vector<std::shared_ptr<CmdBatch>> cut;
-    };
-    // How often a shut-down looks whether what it lets go on has ended.
-    static constexpr std::chrono::milliseconds kFinishPoll{10};
-    // Shut-down: lets the commands queued up to the last batched one go on
-    // at the link's pace, for at most `perLine` each and `margin` more, or
-    // until `interrupted` says so; then stops as Stop does.
-    Finished Finish(platform::Duration perLine, platform::Duration margin, const std::function<bool()>& interrupted);
+    // What a shut-down's wait sees at each look: the lines still to go up
+    // to the last batched command, the one in hand among them, and the
+    // batch the first of them is of.
+    using BatchedLook = CQelCmdQueue::BatchedLook;
+    // Shut-down: lets the commands queued up to the last batched one go on,
+    // until the last has left the sender's hand, while `wait`, asked at
+    // each look, says so (it lets time pass between looks); then stops as
+    // Stop does. Returns each batch some of whose lines did not reach the
+    // link meanwhile, but those already named.
+    std::vector<std::shared_ptr<CmdBatch>> Finish(const std::function<bool(const BatchedLook&)>& wait);
 
     // Queues one command and wakes the thread. An empty text is accepted and
     // not queued; a text longer than a slot, or a full queue, is refused and
     // logged. A command queued in a link session that has ended by the time
-    // its turn comes is dropped, not sent; the operator is told once when
-    // that cuts a batch short.
+    // its turn comes is dropped, not sent; a batch that cuts short is named
+    // once its dropped lines are counted: on stderr, in the log and to the
+    // operator, with its plan and how many of its lines did not go.
     bool Enqueue(std::string_view text, int32_t type, CQelCmdQueue::Mark mark = {});
 
     // Tests watch every accepted push here, in queue order, without racing
@@ -86,9 +83,16 @@ private:
     void Drain();
     // Whether the session the command was queued in has ended.
     bool Dropped(const CQelCmdQueue::Mark& mark) const;
-    void OnDropped(const CQelCmdQueue::Mark& mark);
-    // Counts a batched command that will never reach the link.
-    void NoteUnsent(const CQelCmdQueue::Mark& mark);
+    // What goes through the last batch, the command in hand included.
+    BatchedLook Look() const;
+    // Pops the next command into popBuffer_ and takes it in hand.
+    bool PopToHand(uint32_t& length, int32_t& type, CQelCmdQueue::Mark& mark);
+    void EmptyHand();
+    void OnDropped(const CQelCmdQueue::Mark& mark, uint32_t lines);
+    // Names the batches a drop cut that nobody has named.
+    void TellDropped();
+    // Counts the lines of a batched command that will never reach the link.
+    void NoteUnsent(const CQelCmdQueue::Mark& mark, uint32_t lines);
     // Returns once the process clock shows `ms` passed since `from`, and not
     // much later, or at once when the sender stops.
     void Pause(unsigned ms, platform::TimePoint from);
@@ -106,6 +110,9 @@ private:
     std::mutex observerLock_;
     PushObserver observer_; // guarded by observerLock_
 
+    mutable std::mutex handLock_;
+    BatchedLook inHand_; // the batched command being sent; guarded by handLock_
+
     std::mutex cutLock_;
     bool finishing_ = false;                     // guarded by cutLock_
     std::vector<std::shared_ptr<CmdBatch>> cut_; // guarded by cutLock_; kept while finishing
@@ -114,9 +121,11 @@ private:
     // When the link wrote the last paced command: its pause runs from then,
     // so a write that runs late does not shorten the gap on the wire.
     std::optional<platform::TimePoint> written_;
-    // The last ended session whose dropped commands were logged, and told.
+    // The last ended session whose dropped commands were logged.
     uint64_t droppedLogged_ = 0;
-    uint64_t droppedTold_ = 0;
+    // Batches a drop cut, named once the drain has met all it queued for
+    // the dead session.
+    std::vector<std::shared_ptr<CmdBatch>> dropCut_;
     char popBuffer_[CQelCmdQueue::kSlotSize];
     char sendBuffer_[CQelCmdQueue::kSlotSize + 1];
 };

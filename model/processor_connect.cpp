@@ -70,7 +70,7 @@ bool ProcessorLink::Connect()
             connection.serialDeviceInUse = ProbeSerialPort(ports);
             owner_.settings().SetConnection(connection);
             if (connection.serialDeviceInUse.empty()) {
-                ShowLinkMessage(Tr(kNoSerialPort).toStdString());
+                ShowLinkMessage(owner_.GetId(), Tr(kNoSerialPort).toStdString());
                 return false;
             }
         } else {
@@ -96,7 +96,9 @@ bool ProcessorLink::Connect()
     const QString where = QString::fromStdString(target);
     const std::string gaveUp = Tr(kLinkGaveUp).arg(where).toStdString();
     const std::string noAnswer = connection.type == 1 ? Tr(kNoAnswer).arg(where).toStdString() : gaveUp;
-    channel->SetGaveUpHandler([gaveUp, noAnswer](bool unanswered) { ShowLinkMessage(unanswered ? noAnswer : gaveUp); });
+    channel->SetGaveUpHandler([gaveUp, noAnswer, id = owner_.GetId()](bool unanswered) {
+        ShowLinkMessage(id, unanswered ? noAnswer : gaveUp);
+    });
     const uint32_t channelId = manager.Register(channel);
     channel->SetReceiveHandler(MakeLinkReceiver(weak, channelId));
     owner_.settings().SetChannelId(channelId);

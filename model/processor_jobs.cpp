@@ -117,7 +117,6 @@ int ProcessorJobs::StartJob(int code, const request::Args& args)
     case request::kStartInputOsdTransfer: {
         const auto& transfer = std::get<request::InputOsdTransfer>(args);
         transferItems_ = transferLeft_ = static_cast<int>(transfer.keys.size());
-        transferLines_ = -1;
         transferBridge_.SetReceiver(transfer.receiver);
         transferBridge_.SetStep(0);
         transferBridge_.SetSteps(0);
@@ -249,9 +248,7 @@ void ProcessorJobs::ResetJob()
 
 void ProcessorJobs::InputOsdTransferJob(const std::vector<uint32_t>& keys)
 {
-    // Encoded first, so that a close knows how long the rest may take.
     std::vector<std::vector<std::string>> items;
-    size_t lines = 0;
     for (uint32_t key : keys) {
         const int board = static_cast<int>(key >> 16);
         const int item = static_cast<int>(key & 0xFFFF);
@@ -259,9 +256,7 @@ void ProcessorJobs::InputOsdTransferJob(const std::vector<uint32_t>& keys)
         if (payload.empty())
             LogEmptyPayload(fstr_format("%d/%d", board, item));
         items.push_back(PayloadLines(payload));
-        lines += items.back().size();
     }
-    transferLines_ = static_cast<int>(std::min<size_t>(lines, INT32_MAX));
     bool done = JobPause(kJobStartWaitMs);
     if (done) {
         transferBridge_.SetSteps(static_cast<int>(keys.size()));
@@ -276,20 +271,26 @@ void ProcessorJobs::InputOsdTransferJob(const std::vector<uint32_t>& keys)
     Dispatch(request::kInputOsdTransferDone, request::Completion{done ? 0 : 1});
 }
 
-ProcessorJobs::TransferCut ProcessorJobs::FinishJobs(const std::function<bool()>& interrupted)
+ProcessorJobs::TransferCut ProcessorJobs::FinishJobs(const ProcessorLink::FinishWait& wait)
 {
-    const platform::TimePoint start = platform::Now();
-    const platform::Duration line = owner_.link().LineTime();
+    TransferCut cut;
     const bool running = GetJobState() == CQelProcessor::kJobInputOsdTransfer;
-    while (GetJobState() == CQelProcessor::kJobInputOsdTransfer && !(interrupted && interrupted())) {
-        const platform::TimePoint end = start + std::chrono::milliseconds(kJobStartWaitMs) +
-                                        ProcessorLink::kFinishMargin + line * std::max(transferLines_.load(), 0);
-        if (platform::Now() >= end)
+    LinkStall stall(owner_.link());
+    while (GetJobState() == CQelProcessor::kJobInputOsdTransfer) {
+        // Its start wait writes nothing, and is shorter than a stall.
+        if (stall.Stalled()) {
+            cut.end = ProcessorLink::FinishEnd::Stalled;
             break;
-        platform::SleepFor(CQelProDelaySender::kFinishPoll);
+        }
+        if (!wait({std::string(), static_cast<uint32_t>(std::max(transferLeft_.load(), 0)), true})) {
+            cut.end = ProcessorLink::FinishEnd::Interrupted;
+            break;
+        }
     }
     StopJobs();
-    return {running ? transferLeft_.load() : 0, transferItems_.load()};
+    cut.unsent = running ? transferLeft_.load() : 0;
+    cut.total = transferItems_.load();
+    return cut;
 }
 
 bool ProcessorJobs::OsdSaveJob(int first, int second, int side, const std::shared_ptr<std::atomic<int>>& status)

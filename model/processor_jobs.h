@@ -11,6 +11,7 @@
 
 #include "model/job_progress.h"
 #include "model/processor.h"
+#include "model/processor_link.h"
 
 struct tagOSD_DATA_EX_S;
 struct tagOSD_DATA_EX2_S;
@@ -37,15 +38,16 @@ public:
     int Dispatch(int code, const request::Args& args);
     int32_t GetJobState() const;
     void StopJobs();
-    // What of an input logo transfer a close did not let it send.
+    // What of an input logo transfer a close did not let it send, and why.
     struct TransferCut {
         int unsent = 0; // logos
         int total = 0;
+        ProcessorLink::FinishEnd end = ProcessorLink::FinishEnd::Sent;
     };
-    // Shut-down: a running input logo transfer goes on for its start wait
-    // and its lines at the link's pace (ProcessorLink::LineTime), or until
-    // `interrupted` says so; then every job stops as StopJobs does.
-    TransferCut FinishJobs(const std::function<bool()>& interrupted);
+    // Shut-down: a running input logo transfer goes on while the link takes
+    // its lines and `wait`, asked at each look with the logos still to go,
+    // says so; then every job stops as StopJobs does.
+    TransferCut FinishJobs(const ProcessorLink::FinishWait& wait);
     // Waits `ms` of the process clock; false as soon as the jobs are asked
     // to stop.
     bool JobPause(uint32_t ms);
@@ -121,11 +123,9 @@ private:
     std::vector<JobThread> jobThreads_;
     bool startsRefused_ = false; // guarded by threadMutex_; set by StopJobs
 
-    // The running transfer's logos still to send, and its lines once it has
-    // encoded them (-1 before): how long a close lets it go on.
+    // The running transfer's logos, and those still to send.
     std::atomic<int> transferItems_{0};
     std::atomic<int> transferLeft_{0};
-    std::atomic<int> transferLines_{-1};
 
     mutable std::mutex stopMutex_;
     std::condition_variable stopWake_;

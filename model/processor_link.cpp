@@ -97,15 +97,34 @@ void ProcessorLink::StopSender()
     sender_->Stop();
 }
 
-CQelProDelaySender::Finished ProcessorLink::FinishBatches(const std::function<bool()>& interrupted)
+ProcessorLink::Finished ProcessorLink::FinishBatches(const FinishWait& wait)
 {
-    return sender_->Finish(LineTime(), kFinishMargin, interrupted);
+    Finished finished;
+    LinkStall stall(*this);
+    finished.cut = sender_->Finish([&](const CQelCmdQueue::BatchedLook& look) {
+        if (stall.Stalled()) {
+            finished.end = FinishEnd::Stalled;
+            return false;
+        }
+        if (!wait({look.first ? look.first->name : std::string(), look.lines, false})) {
+            finished.end = FinishEnd::Interrupted;
+            return false;
+        }
+        return true;
+    });
+    return finished;
 }
 
-platform::Duration ProcessorLink::LineTime() const
+LinkStall::LinkStall(const ProcessorLink& link) : link_(link), written_(link.WrittenCount()), since_(platform::Now()) {}
+
+bool LinkStall::Stalled()
 {
-    const platform::Duration pause = std::chrono::milliseconds(sender_->GetPause());
-    return g_NetType.load() == 1 ? std::max(pause, platform::Duration(replyTimeout_.load())) : pause;
+    const platform::TimePoint now = platform::Now();
+    if (const uint64_t written = link_.WrittenCount(); written != written_) {
+        written_ = written;
+        since_ = now;
+    }
+    return now - since_ >= ProcessorLink::kFinishStall;
 }
 
 bool ProcessorLink::SendCommand(std::string_view text, uint64_t session)
@@ -149,7 +168,10 @@ std::optional<platform::TimePoint> ProcessorLink::ChannelSendWritten(std::string
     auto channel = CNetManager::get_instance().Find(owner_.settings().GetChannelId());
     if (!channel)
         return std::nullopt;
-    return channel->SendWritten(0, text, kWriteLimit, session);
+    const auto written = channel->SendWritten(0, text, kWriteLimit, session);
+    if (written)
+        ++written_;
+    return written;
 }
 
 void ProcessorLink::OnReply(const std::string& line)

@@ -69,15 +69,39 @@ public:
     unsigned GetSenderPause() const;
     // Shut-down: ends the sender thread; still queued commands are dropped.
     void StopSender();
-    // What a close waits beyond the lines' own time: a write stuck to its
-    // limit, and the link's close.
-    static constexpr std::chrono::seconds kFinishMargin{2};
-    // Shut-down: the batches on their way go on at the link's pace (see
-    // LineTime) until `interrupted` says so, then the sender stops.
-    CQelProDelaySender::Finished FinishBatches(const std::function<bool()>& interrupted);
-    // The longest a queued line takes on the link: the sender's pause, or
-    // the wait for its echo where the device echoes.
-    platform::Duration LineTime() const;
+
+    // A close's wait for work on its way to the link (a batch's lines, an
+    // input logo transfer): what it sees at each look.
+    struct FinishLook {
+        std::string plan;  // the plan whose lines go; empty for logos
+        uint32_t left = 0; // its lines still to go (through the last batch), or the logos
+        bool logos = false;
+    };
+    // Asked at each look; lets time pass (kFinishPoll) and says whether to
+    // go on: false when the operator or a signal stopped the wait.
+    using FinishWait = std::function<bool(const FinishLook&)>;
+    enum class FinishEnd {
+        Sent,        // nothing left (or a drop took it, named as it happened)
+        Interrupted, // the wait said stop
+        Stalled,     // the link took nothing for kFinishStall
+    };
+    struct Finished {
+        FinishEnd end = FinishEnd::Sent;
+        // Each batch some of whose lines did not reach the link, not named yet.
+        std::vector<std::shared_ptr<CmdBatch>> cut;
+    };
+    // A close waits for as long as the link takes lines, and gives up once
+    // it has taken none for this long: a write's own limit is 1 s and an
+    // echo wait 100 ms, so a link that moves at all takes one well within.
+    static constexpr std::chrono::seconds kFinishStall{3};
+    // How often a close's wait looks.
+    static constexpr std::chrono::milliseconds kFinishPoll{10};
+    // Shut-down: the batches on their way go on while the link takes them
+    // and `wait` says so; then the sender stops.
+    Finished FinishBatches(const FinishWait& wait);
+    // How many texts the link has written so far, by any path: a close
+    // sees by it whether the link still moves.
+    uint64_t WrittenCount() const { return written_.load(); }
 
     // Sent at once; with g_NetType 1 true only when the device echoed the
     // command within the reply time-out (100 ms) of its leaving, else true
@@ -114,6 +138,20 @@ private:
     // How long a command of the wait-for-reply kind waits for the device.
     static constexpr std::chrono::milliseconds kReplyTimeout{100};
     std::atomic<platform::Duration::rep> replyTimeout_{platform::Duration(kReplyTimeout).count()};
+    std::atomic<uint64_t> written_{0};
     // Last: its thread uses the members above and is stopped first.
     std::unique_ptr<CQelProDelaySender> sender_;
+};
+
+// Whether a link has stopped taking lines: what a close's waits give up on.
+class LinkStall {
+public:
+    explicit LinkStall(const ProcessorLink& link);
+    // True once the link has written nothing for ProcessorLink::kFinishStall.
+    bool Stalled();
+
+private:
+    const ProcessorLink& link_;
+    uint64_t written_;
+    platform::TimePoint since_;
 };

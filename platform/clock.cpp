@@ -139,19 +139,35 @@ bool SteppedClock::WaitForSleeper(TimePoint end, std::chrono::milliseconds timeo
     return sleepersChanged_.wait_for(lock, timeout, [&] { return ends_.count(end) > 0; });
 }
 
+std::optional<TimePoint> SteppedClock::WaitForNextLocked(std::unique_lock<std::mutex>& lock, Duration horizon,
+                                                         std::chrono::milliseconds timeout)
+{
+    std::optional<TimePoint> next;
+    const auto within = [&] {
+        const auto first = ends_.upper_bound(now_);
+        if (first == ends_.end() || *first > now_ + horizon)
+            return false;
+        next = *first;
+        return true;
+    };
+    if (!sleepersChanged_.wait_for(lock, timeout, within))
+        return std::nullopt;
+    return next;
+}
+
+std::optional<TimePoint> SteppedClock::NextSleeper(Duration horizon, std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(mutex_);
+    return WaitForNextLocked(lock, horizon, timeout);
+}
+
 std::optional<TimePoint> SteppedClock::AdvanceToNextSleeper(Duration horizon, std::chrono::milliseconds timeout)
 {
     std::optional<TimePoint> next;
     {
         std::unique_lock lock(mutex_);
-        const auto within = [&] {
-            const auto first = ends_.upper_bound(now_);
-            if (first == ends_.end() || *first > now_ + horizon)
-                return false;
-            next = *first;
-            return true;
-        };
-        if (!sleepersChanged_.wait_for(lock, timeout, within))
+        next = WaitForNextLocked(lock, horizon, timeout);
+        if (!next)
             return std::nullopt;
         now_ = *next;
     }

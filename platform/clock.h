@@ -86,6 +86,8 @@ public:
     // did. A test steps through pauses so, never past a time-out it does
     // not mean to reach (one that ends beyond the horizon).
     std::optional<TimePoint> AdvanceToNextSleeper(Duration horizon, std::chrono::milliseconds timeout);
+    // The same without moving time: the earliest such end, once there is one.
+    std::optional<TimePoint> NextSleeper(Duration horizon, std::chrono::milliseconds timeout);
 
     // For a timer that keeps its own time and looks at Now() instead of
     // sleeping here (asio's): shows `end` as a wait under way, to the two
@@ -93,6 +95,10 @@ public:
     std::shared_ptr<void> NoteWait(TimePoint end);
 
 private:
+    // With `lock` (on mutex_) held: waits for the earliest end of the
+    // sleeps past now and within `horizon`.
+    std::optional<TimePoint> WaitForNextLocked(std::unique_lock<std::mutex>& lock, Duration horizon,
+                                               std::chrono::milliseconds timeout);
     // With mutex_ held: notes the end of a sleep or timed wait under way.
     std::multiset<TimePoint>::iterator EnterSleep(TimePoint end);
 

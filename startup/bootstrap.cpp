@@ -44,15 +44,16 @@ std::shared_ptr<qz::vok::logfile> BorrowedLog()
 }
 
 // A wait that ended with the lines gone lost the rest to a dropped link.
-const char* WhyUnsent(CQelProDelaySender::FinishEnd end)
+const char* WhyUnsent(ProcessorLink::FinishEnd end)
 {
     switch (end) {
-    case CQelProDelaySender::FinishEnd::Interrupted: return "the close was asked again";
-    case CQelProDelaySender::FinishEnd::TimedOut: return "the link did not take them in time";
-    case CQelProDelaySender::FinishEnd::Sent: break;
+    case ProcessorLink::FinishEnd::Interrupted: return "sending was stopped";
+    case ProcessorLink::FinishEnd::Stalled: return "the link took nothing for 3 s";
+    case ProcessorLink::FinishEnd::Sent: break;
     }
     return "the link dropped";
 }
+static_assert(ProcessorLink::kFinishStall == std::chrono::seconds(3), "the stall's text names its length");
 
 } // namespace
 
@@ -122,30 +123,45 @@ CTavrixBootstrap::StartResult CTavrixBootstrap::Start()
     return StartResult::Run;
 }
 
-// An input logo transfer under way ends first (or is cut by a signal or its
-// time), then each processor's long job is asked to stop and joined; none is
-// left to outlive the close.
-void CTavrixBootstrap::StopJobs(const std::function<bool()>& interrupted)
+bool CTavrixBootstrap::WaitOnce(uint32_t processorId, const ProcessorLink::FinishLook& look)
+{
+    // One more termination signal, or the operator's stop, cuts the wait.
+    if (TerminationSignalCount() != signalsAtClose_ || (watcher_ && watcher_->StopAsked()))
+        return false;
+    if (watcher_)
+        watcher_->Waiting(processorId, look, ProcessorLink::kFinishPoll);
+    else
+        platform::SleepFor(ProcessorLink::kFinishPoll);
+    return true;
+}
+
+// An input logo transfer under way ends first (or is cut), then each
+// processor's long job is asked to stop and joined; none is left to outlive
+// the close.
+void CTavrixBootstrap::StopJobs()
 {
     for (const auto& processor : CQelContext::GetProMan()->GetProcessors()) {
-        const auto cut = processor->jobs().FinishJobs(interrupted);
+        const uint32_t id = processor->GetId();
+        const auto cut = processor->jobs().FinishJobs([this, id](const auto& look) { return WaitOnce(id, look); });
         if (cut.unsent > 0)
-            ReportUnsent(fstr_format("the input logo transfer to processor %u: %d of its %d logos were not sent",
-                                     processor->GetId(), cut.unsent, cut.total));
+            ReportUnsent(fstr_format("the input logo transfer to processor %u: %d of its %d logos were not sent (%s)",
+                                     id, cut.unsent, cut.total, WhyUnsent(cut.end)));
     }
 }
 
 // The batches on their way (an apply's lines, a store's queued ones) reach
-// the link at its pace; what a drop, the time limit or a second signal kept
-// from it is named.
-void CTavrixBootstrap::FinishBatches(const std::function<bool()>& interrupted)
+// the link while it takes them; what a stall or a stop kept from it is
+// named (a drop's cut was named as it happened).
+void CTavrixBootstrap::FinishBatches()
 {
     for (const auto& processor : CQelContext::GetProMan()->GetProcessors()) {
-        const auto finished = processor->link().FinishBatches(interrupted);
+        const uint32_t id = processor->GetId();
+        const auto finished =
+            processor->link().FinishBatches([this, id](const auto& look) { return WaitOnce(id, look); });
         for (const auto& batch : finished.cut)
             ReportUnsent(fstr_format("plan \"%s\": %u of its %u lines were not sent to processor %u (%s)",
-                                     batch->name.c_str(), batch->unsent.load(), batch->queued.load(),
-                                     processor->GetId(), WhyUnsent(finished.end)));
+                                     batch->name.c_str(), batch->unsent.load(), batch->queued.load(), id,
+                                     WhyUnsent(finished.end)));
     }
 }
 
@@ -214,29 +230,20 @@ void CTavrixBootstrap::ReportSaveFailure(const std::string& what, const std::str
 {
     if (std::find(unsavedFiles_.begin(), unsavedFiles_.end(), path) == unsavedFiles_.end())
         unsavedFiles_.push_back(path);
+    // Tried again after the wait, a file that failed is named once.
+    if (std::find(namedFailures_.begin(), namedFailures_.end(), path) != namedFailures_.end())
+        return;
+    namedFailures_.push_back(path);
     const std::string text = "close: cannot save " + what;
     PrintNotice(text);
     CQelContext::GetLog()->error("%s", text.c_str());
 }
 
-void CTavrixBootstrap::Close()
+void CTavrixBootstrap::SaveAll()
 {
-    if (closed_ || !started_)
-        return;
-    closed_ = true;
-
-    // Work under way goes on until it ends or its time is up; one more
-    // termination signal cuts it.
-    const unsigned asked = TerminationSignalCount();
-    const auto interrupted = [asked] { return TerminationSignalCount() != asked; };
-    StopJobs(interrupted);
-    FinishBatches(interrupted);
-    CNetManager::get_instance().CloseAll();
-    const auto processors = CQelContext::GetProMan()->GetProcessors();
-
     for (const auto& [what, path] : SaveWork({}))
         ReportSaveFailure(what, path);
-    for (const auto& processor : processors)
+    for (const auto& processor : CQelContext::GetProMan()->GetProcessors())
         if (!processor->SavePro())
             ReportSaveFailure("the file of processor " + std::to_string(processor->GetId()),
                               CQelProcessor::ProFilePath());
@@ -246,6 +253,29 @@ void CTavrixBootstrap::Close()
         ReportSaveFailure("Main.ini", sys + "/Main.ini");
     if (!config.SaveView())
         ReportSaveFailure("MultiScreenView.ini", sys + "/MultiScreenView.ini");
+}
+
+void CTavrixBootstrap::Close()
+{
+    if (closed_ || !started_)
+        return;
+    closed_ = true;
+    // One more termination signal from here on, or the operator, cuts the
+    // wait for the work under way.
+    signalsAtClose_ = TerminationSignalCount();
+    // The work is on disk before anything waits.
+    SaveAll();
+    // Work under way goes on while its link takes it.
+    StopJobs();
+    FinishBatches();
+    if (watcher_)
+        watcher_->WaitEnded();
+    CNetManager::get_instance().CloseAll();
+    // Again, for what the wait changed (replies to a processor's records)
+    // and what failed before: a file that would not change is left as it
+    // is, and the exit status tells how the last try went.
+    unsavedFiles_.clear();
+    SaveAll();
 }
 
 void CTavrixBootstrap::Shutdown()

@@ -4,9 +4,27 @@
 #include <string>
 #include <vector>
 
+#include "model/processor_link.h"
+#include "platform/clock.h"
 #include "startup/single_instance.h"
 
 class CQelPlan;
+
+// What a close shows while it waits for work on its way to a processor,
+// and how time passes meanwhile: the window implements it; without one the
+// close only sleeps.
+class ICloseWatcher {
+public:
+    virtual ~ICloseWatcher() = default;
+    // At each look of the wait: what still goes to the processor; returns
+    // once `interval` of the process clock has passed (the window keeps its
+    // event loop running meanwhile).
+    virtual void Waiting(uint32_t processorId, const ProcessorLink::FinishLook& look, platform::Duration interval) = 0;
+    // Whether the operator asked the close to stop sending.
+    virtual bool StopAsked() const = 0;
+    // The wait is over, or there was none.
+    virtual void WaitEnded() = 0;
+};
 
 // The program's start and end, without any window: what runs before the
 // main window is made, what its close handler runs, and the ordered
@@ -49,15 +67,21 @@ public:
     CloseVerdict SaveWorkBeforeClose(const std::vector<std::shared_ptr<CQelPlan>>& leaving,
                                      std::vector<std::string>& unsaved);
 
-    // The close handler's work, done once: let an input logo transfer and
-    // the batches queued to the links end, bounded by the links' pace (a
-    // termination signal that comes meanwhile cuts them; what they did not
-    // send is named on stderr and in the log), stop jobs and paced senders
-    // (other queued commands are dropped), close the links, then save every
-    // modified plan still loaded (the window has asked about those it
-    // showed), the plan list, the cycle plans, every processor file,
-    // Main.ini and MultiScreenView.ini. A file that cannot be written is
-    // logged and printed, and the close goes on.
+    // Shows the close's wait (null: nobody; the close only sleeps).
+    void SetCloseWatcher(ICloseWatcher* watcher) { watcher_ = watcher; }
+
+    // The close handler's work, done once. First every file the close
+    // writes: every modified plan still loaded (the window has asked about
+    // those it showed), the plan list, the cycle plans, every processor
+    // file, Main.ini and MultiScreenView.ini, so that a kill during the wait
+    // loses nothing. Then an input logo transfer and the batches queued to
+    // the links go on while the links take their lines (a termination
+    // signal that comes meanwhile, the watcher's stop, a link that takes
+    // nothing for a few seconds or drops ends it; what they did not send is
+    // named on stderr and in the log); jobs and paced senders stop (other
+    // queued commands are dropped), the links close, and the files are
+    // saved again: only what the wait changed is rewritten. A file that
+    // cannot be written is logged and printed, once, and the close goes on.
     void Close();
     // Whether the close could not save some file: the program's exit status
     // tells it.
@@ -70,8 +94,12 @@ public:
     void Shutdown();
 
 private:
-    void StopJobs(const std::function<bool()>& interrupted);
-    void FinishBatches(const std::function<bool()>& interrupted);
+    // Every file the close writes; one that would not change stays as it is.
+    void SaveAll();
+    // One look of the close's wait: false once it is to stop.
+    bool WaitOnce(uint32_t processorId, const ProcessorLink::FinishLook& look);
+    void StopJobs();
+    void FinishBatches();
     static void ReportUnsent(const std::string& what);
     void LoadPlanLists();
     struct FailedSave {
@@ -81,9 +109,12 @@ private:
     void ReportSaveFailure(const std::string& what, const std::string& path);
 
     std::unique_ptr<CSingleInstance> instance_;
+    ICloseWatcher* watcher_ = nullptr;
+    unsigned signalsAtClose_ = 0; // termination signals when the close began
     bool started_ = false;
     bool closed_ = false;
     bool shutDown_ = false;
-    std::vector<std::string> unsavedFiles_;
-    std::vector<std::string> toldAtClose_; // the files the last window close could not save
+    std::vector<std::string> unsavedFiles_;  // those whose last save failed
+    std::vector<std::string> namedFailures_; // those named on stderr
+    std::vector<std::string> toldAtClose_;   // the files the last window close could not save
 };

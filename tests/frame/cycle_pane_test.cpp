@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <boost/property_tree/ptree.hpp>
 #include <thread>
 
 #include "comm/net_manager.h"
@@ -26,6 +27,7 @@
 #include "tests/model/link_fixture.h"
 #include "tests/support/file_faults.h"
 #include "tests/support/model_log_capture.h"
+#include "tests/support/recording_channel.h"
 #include "uikit/ui_button.h"
 #include "uikit/ui_edit_sheet_ctrl.h"
 
@@ -171,70 +173,59 @@ TEST_F(PlanFrame, CyclePaneRunsTheSelectedCyclePlanAtTheSimulator)
     EXPECT_EQ(applied[1] - start, std::chrono::seconds(3));
 }
 
-// A night of a tour on a link that drops every third line: the cut steps
-// are told by one message, left open all night, and counted in the log,
-// never by a box on top of the last; the tour goes on under it.
+// A tour on a link that drops after every third line it takes: each step's
+// plan is cut, and the cuts are told by one message (another would be an
+// unscripted one), left open while the tour goes on under it; the rest are
+// only logged. The clock moves a tour step once the last step's cut is told.
 TEST_F(PlanFrame, LinkDropsUnderARunningTourOpenOneMessage)
 {
-    const tavrix::test::HangGuard guard(300);
-    platform::ScaledClock clock{120};
+    struct DroppingLink : CRecordingChannel { // its next session begins as the last ends
+        using CRecordingChannel::CRecordingChannel;
+        std::optional<platform::TimePoint> SendWritten(int tag, std::string_view text, platform::Duration limit,
+                                                       uint64_t session) override
+        {
+            const auto written = CRecordingChannel::SendWritten(tag, text, limit, session);
+            if (written && ++taken % 3 == 0)
+                SetSession(Session() + 1);
+            return written;
+        }
+        int taken = 0; // on the sender's thread
+    };
+    const tavrix::test::HangGuard guard(60);
+    platform::SteppedClock clock;
     const platform::ScopedClock scoped(clock);
     const ModelLog log;
     ProcessorSimulator simulator;
-    // The kind stays the one built here; a link that hears nothing for 20 s
-    // is closed.
-    simulator.Silence("GP TYPE");
-    const std::jthread chatter([&](std::stop_token done) {
-        while (!done.stop_requested())
-            simulator.Push("\r\n"), std::this_thread::sleep_for(5ms);
-    });
     const auto processor = std::make_shared<CQelProcessor>();
-    processor->SetId(1);
-    CQelContext::GetProMan()->AddProcessor(processor);
-    PointAtLoopback(*processor, simulator.Port());
+    const auto link = std::make_shared<DroppingLink>(&CNetManager::get_instance(), "PRO_Tcp_1");
+    link->Settings().put("server_addr", std::string("127.0.0.1"));
+    link->Settings().put("server_port", std::to_string(simulator.Port()));
+    processor->settings().SetChannelId(CNetManager::get_instance().Register(link));
+    link->Open();
     processor->settings().SetStatusPoll(false);
-    ASSERT_TRUE(processor->Connect() && tavrix::test::pumpUntil([&] { return processor->IsConnected(); }));
     BuildFixtureS(*processor);
     SelectTestProcessor(processor);
     SavedPlan("A");
-    ListCycle("Tour", "A", 2);
+    ListCycle("Tour", "A", 1);
     MakeFrame();
-    const auto morning = [&, night = clock.Now() + std::chrono::hours(1)] { return clock.Now() >= night; };
-    std::atomic<int> reached{0}; // messages handed to the window, from any thread
-    const ScopedHook hook(SetLinkMessageBox, [&, show = WindowLinkMessages(frame.get())](auto& text, auto hold) {
-        ++reached, show(text, std::move(hold));
-    });
-    size_t linesAtOpen = 0;
+    const ScopedHook hook(SetLinkMessageBox, WindowLinkMessages(frame.get()));
+    const auto told = [&] { return tavrix::test::Occurrences(log.Text(), "(the link dropped)"); };
+    const auto nextStep = [&] {
+        const size_t before = told();
+        clock.Advance(std::chrono::seconds(1));
+        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return told() > before; }));
+    };
     AnswerAs<CRunCyclePlanDlg>([&](CRunCyclePlanDlg& run) {
         modal().expectInform([&] {
-            linesAtOpen = simulator.Texts().size();
-            EXPECT_EQ(ui::runningLoops(), 2); // the tour's window and the message
-            EXPECT_TRUE(tavrix::test::pumpUntil(morning, 200000));
-            // Morning: the tour and the drops end while the box is still open,
-            // and a line sent after them shows the sender has told every cut
-            // batch; a drop after the box closes could rightly open another.
-            run.reject();
-            simulator.DropEveryLines(0);
-            const std::string last = "GP SOT 9 9\r\n";
-            const size_t from = simulator.Texts().size();
-            EXPECT_TRUE(tavrix::test::pumpUntil([&] {
-                const auto texts = simulator.Texts();
-                if (std::find(texts.begin() + std::ptrdiff_t(from), texts.end(), last) != texts.end())
-                    return true;
-                // Sent again while a drop may still cut it.
-                if (processor->IsConnected() && processor->link().GetQueuedCommandCount() == 0)
-                    processor->QueueCommand(last);
-                return false;
-            }));
+            for (int step = 0; step < 5; ++step)
+                nextStep();
+            run.reject(); // the tour ends while the message is open
         });
-        simulator.DropEveryLines(3);
-        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return !run.isVisible(); }, 200000));
+        nextStep();
+        EXPECT_TRUE(tavrix::test::pumpUntil([&] { return !run.isVisible(); }));
     });
     RunCyclePlanAt(frame.get(), 0);
-    EXPECT_EQ(reached, 1);
-    const size_t drops = simulator.Connections() - 1;
-    EXPECT_GE(drops, 100u);
-    EXPECT_GE(tavrix::test::Occurrences(log.Text(), "(again; its message is still open)"), drops / 2);
-    EXPECT_GE(simulator.Texts().size(), linesAtOpen + 200);
-    CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
+    EXPECT_EQ(told(), 6u);
+    EXPECT_EQ(tavrix::test::Occurrences(log.Text(), "(not shown: a message about this processor is still open)"), 5u);
+    CNetManager::get_instance().CloseAndRemove(link->GetId());
 }

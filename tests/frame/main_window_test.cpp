@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTest>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <QWindow>
+#include <boost/property_tree/ptree.hpp>
 #include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
 
 #include "core/config.h"
 #include "context/context.h"
@@ -20,6 +26,7 @@
 #include "model/processor_link.h"
 #include "model/processor_settings.h"
 #include "startup/termination_signals.h"
+#include "comm/net_manager.h"
 #include "comm/sport_operator.h"
 #include "corlane/app_path.h"
 #include "dialogs/cycle_plan_actions.h"
@@ -30,6 +37,7 @@
 #include "dialogs/ip_address_ctrl.h"
 #include "dialogs/set_processor_dlg.h"
 #include "frame/caption_buttons.h"
+#include "frame/close_wait_window.h"
 #include "frame/command_ids.h"
 #include "frame/main_ctrl_bar.h"
 #include "frame/main_frame.h"
@@ -48,6 +56,8 @@
 #include "tests/frame/test_processor.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_faults.h"
+#include "tests/support/recording_channel.h"
 #include "tests/support/stepping.h"
 #include "tests/support/ui/screenshot.h"
 #include "tests/support/ui/ui_test.h"
@@ -659,4 +669,110 @@ TEST_F(MainWindow, TerminationDuringTheClosesQuestionEndsItAndSaves)
     ui::setModalHost(scripted);
     ClearTerminationRequest();
     app.ExitInstance();
+}
+
+// However it comes, a close writes every file before it waits for the lines
+// on their way; meanwhile its window names the plan, counts the lines down
+// and takes the program's input, and its button stops sending and names
+// what did not go; after it, only what the wait changed is written again.
+// Time moves only past the sender's sleeps, as many as the test allows.
+TEST_F(MainWindow, CloseSavesBeforeItWaitsAndItsWindowCountsDownUntilStopped)
+{
+    const HangGuard guard(120);
+    InstallTerminationHandlers();
+    const fs::path runtime = MakeRuntimeFolder(fs::current_path() / "rt");
+    const std::string root = qz::vok::path::GetMainPath();
+    const auto inode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) ? 0 : st.st_ino;
+    };
+    // How the close comes (0: the window's), and whether the wait changes the processor.
+    for (const auto& [signal, changes] : {std::pair{0, true}, {SIGTERM, false}, {SIGINT, true}, {SIGHUP, false}}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(root + "/Plan");
+        fs::create_directories(root + "/Hardware");
+        ASSERT_TRUE(MakeTestProcessor(true)->SavePro());
+        CQelContext::Destroy();
+        platform::SteppedClock clock;
+        const platform::ScopedClock scoped(clock);
+        ProcessorSimulator simulator;
+        CTavrixApp app(runtime.string());
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame& main = *app.MainFrame();
+        const auto processor = CQelContext::GetProMan()->FindById(1);
+        const auto link = std::make_shared<CRecordingChannel>(&CNetManager::get_instance(), "PRO_Tcp_1");
+        link->Settings().put("server_addr", std::string("127.0.0.1"));
+        link->Settings().put("server_port", std::to_string(simulator.Port()));
+        processor->settings().SetChannelId(CNetManager::get_instance().Register(link));
+        link->Open();
+        processor->link().SetSenderPause(1000);
+        {
+            const ProcessorLink::Batch batch("Evening");
+            for (int i = 0; i < 20; ++i)
+                processor->QueueCommand("GP TEST " + std::to_string(i) + "\r\n");
+        }
+        // The day's work, and no file written yet.
+        main.ActiveWallView()->GetPlan()->SetDirty(true);
+        CQelContext::GetCyclePlanMan()->Add(std::make_shared<CQelCyclePlan>("Tour"));
+        main.OnCommand(cmd::kSegWindowTip);
+        for (const std::string file : {"/Plan/PlanList.txt", "/Plan/CyclePlanList.clt", "/Hardware/Processor.pro",
+                                       "/Sys/Main.ini", "/Sys/MultiScreenView.ini"})
+            fs::remove(root + file);
+        if (signal == 0)
+            modal().answerYesNo(true); // save the plan
+        auto& wait = dynamic_cast<CCloseWaitWindow&>(main.CloseWatcher());
+        std::atomic<int> steps{0};
+        const std::jthread stepper([&](std::stop_token done) {
+            while (!done.stop_requested())
+                if (steps > 0 && clock.AdvanceToNextSleeper(1s, 5ms))
+                    clock.Advance(1ms), --steps; // past the start wait or a pause
+                else
+                    std::this_thread::sleep_for(1ms);
+        });
+        int stage = 0;
+        ino_t proFile = 0;
+        QTimer inside;
+        inside.callOnTimeout([&] {
+            const QString text = wait.Text()->text();
+            if (!wait.isVisible()) {
+            } else if (stage == 0 && ++stage) {
+                for (const std::string file : {"/Plan/新建方案_1.plan", "/Plan/Tour.cycle", "/Plan/PlanList.txt",
+                                               "/Plan/CyclePlanList.clt", "/Sys/Main.ini", "/Sys/MultiScreenView.ini"})
+                    EXPECT_TRUE(fs::exists(root + file)) << file;
+                EXPECT_NE(ReadText(CQelProcessor::ProFilePath()).find("segwindowpoortipenable=\"1\""),
+                          std::string::npos);
+                proFile = inode(CQelProcessor::ProFilePath());
+                EXPECT_EQ(QApplication::activeModalWidget(), &wait);
+                QCloseEvent again; // the window manager's close of the closing window
+                QCoreApplication::sendEvent(main.windowHandle(), &again);
+                EXPECT_FALSE(again.isAccepted());
+                EXPECT_TRUE(text.contains(QStringLiteral("“Evening”，尚余 20 行")));
+                if (changes)
+                    processor->SetName("Changed");
+                steps = 3; // the start wait and the pauses after two lines
+            } else if (stage == 1 && steps == 0 && clock.NextSleeper(1s, 0ms) && ++stage) {
+                clock.Advance(ProcessorLink::kFinishPoll); // the third line went: the wait looks again
+            } else if (stage == 2 && text.contains(QStringLiteral("尚余 17 行")) && ++stage) {
+                EXPECT_TRUE(signal != 0 || darkOnLight(screenshot(wait), {0, 0, wait.width(), wait.height()}));
+                wait.StopButton()->click();
+            }
+        });
+        inside.start(2);
+        testing::internal::CaptureStderr();
+        if (signal == 0 ? !main.close()
+                        : std::raise(signal) != 0 || !pumpUntil([&] { return !main.isVisible(); }, 60000))
+            ADD_FAILURE() << "the window did not close";
+        const std::string told = testing::internal::GetCapturedStderr();
+        ClearTerminationRequest();
+        EXPECT_EQ(stage, 3);
+        EXPECT_EQ(link->Units().size(), 3u);
+        EXPECT_NE(told.find("close: plan \"Evening\": 17 of its 20 lines were not sent to processor 1 (sending was "
+                            "stopped)"),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(inode(CQelProcessor::ProFilePath()) == proFile, !changes);
+        EXPECT_EQ(ReadText(CQelProcessor::ProFilePath()).find("name=\"Changed\"") != std::string::npos, changes);
+        app.ExitInstance();
+        CNetManager::get_instance().CloseAndRemove(link->GetId());
+    }
 }

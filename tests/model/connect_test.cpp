@@ -11,6 +11,7 @@
 #include "model/sig_src.h"
 #include "tests/model/link_fixture.h"
 #include "tests/support/link_events.h"
+#include "tests/support/model_log_capture.h"
 #include "tests/support/processor_simulator.h"
 #include "tests/support/scoped_setting.h"
 #include "tests/support/test_files.h"
@@ -337,6 +338,25 @@ TEST(ProcessorConnect, GivingUpTellsASilentDeviceFromABrokenLine)
         EXPECT_EQ(told, answers ? 1 : 2);
         CNetManager::get_instance().CloseAndRemove(processor->settings().GetChannelId());
     }
+}
+
+// One message about a processor is open at a time, whatever its text; the
+// rest are logged meanwhile, another processor's shows. Spoken before the
+// box is installed, a message is logged and holds nothing.
+TEST(LinkMessages, OneIsOpenPerProcessorWhateverItsText)
+{
+    const ModelLog log;
+    ShowLinkMessage(1, "early");
+    std::vector<std::string> shown;
+    std::vector<LinkMessageHold> open;
+    const ScopedHook box(SetLinkMessageBox,
+                         [&](auto& text, auto hold) { shown.push_back(text), open.push_back(hold); });
+    for (const auto& [processor, text] : {std::pair{1u, "drop"}, {1u, "gave up"}, {2u, "no answer"}, {2u, "drop"}})
+        ShowLinkMessage(processor, text);
+    open.front().reset(); // processor 1's box is closed
+    ShowLinkMessage(1, "no answer");
+    EXPECT_EQ(shown, (std::vector<std::string>{"drop", "no answer", "no answer"}));
+    EXPECT_EQ(tavrix::test::Occurrences(log.Text(), "(not shown: a message about this processor is still open)"), 2u);
 }
 
 TEST(ProcessorConnect, SerialAutoDetectWithoutAnAnswerFails)

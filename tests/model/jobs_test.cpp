@@ -454,8 +454,12 @@ TEST(JobShutdown, CloseLetsAnInputLogoTransferEndOrCountsWhatItCut)
         LinkFixture link(clock, 7, 1);
         const platform::TimePoint start = clock.Now();
         ASSERT_EQ(link.processor->jobs().StartSendInputOsd(0, receiver.Handle<IIOSDSendingProgress>(), {1, 2, 3}), 0);
-        auto finish = std::async(std::launch::async,
-                                 [&] { return link.processor->jobs().FinishJobs([again] { return again; }); });
+        auto finish = std::async(std::launch::async, [&] {
+            return link.processor->jobs().FinishJobs([again](const ProcessorLink::FinishLook& look) {
+                EXPECT_TRUE(look.logos);
+                return !again && (platform::SleepFor(ProcessorLink::kFinishPoll), true);
+            });
+        });
         if (!again) {
             // The transfer's start wait ends and the transfer with it; only
             // then does the close's next look come.
@@ -467,6 +471,7 @@ TEST(JobShutdown, CloseLetsAnInputLogoTransferEndOrCountsWhatItCut)
         const auto cut = finish.get();
         EXPECT_EQ(cut.unsent, again ? 3 : 0);
         EXPECT_EQ(cut.total, 3);
+        EXPECT_EQ(cut.end, again ? ProcessorLink::FinishEnd::Interrupted : ProcessorLink::FinishEnd::Sent);
     }
 }
 

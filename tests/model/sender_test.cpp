@@ -1,5 +1,6 @@
 #include "tests/model/link_fixture.h"
 
+#include "model/link_setup.h"
 #include "model/model_log.h"
 #include "model/processor_link.h"
 #include "model/processor_requests.h"
@@ -10,8 +11,8 @@
 #include "tests/support/file_faults.h"
 #include "tests/support/test_files.h"
 
+#include <algorithm>
 #include <atomic>
-#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -36,67 +37,71 @@ public:
 
 } // namespace
 
-// A close lets a batch go on for 50 ms a line and 100 ms more: a link
-// within that pace takes it whole, a slower one is cut at the limit and
-// what it did not take is counted.
-TEST(PacedSender, FinishWaitsForTheBatchUpToItsLinesTime)
+// A close waits for a batch while its link takes lines, however long that
+// takes (20 lines 2.5 s apart), and gives up once the link has taken nothing
+// for the stall limit, naming in lines (a slot may hold several) what did
+// not go. Time moves only to the end of the sender's sleep, or in looks
+// once the link has taken the one line it takes.
+TEST(PacedSender, FinishWaitsWhileTheLinkMovesAndCountsTheLinesOfAStall)
 {
-    // Each write takes `line` of the test's clock, which moves only to the
-    // end of the write under way, once the close has looked at the queue
-    // at the time it shows and waits for its next look (or has done with
-    // looking): however busy the machine, the close sees each write end. A
-    // write lasts longer than the close's poll, so the close looks once a
-    // write, and the write's end is the only wait to end then.
-    struct SlowLink : CQelProDelaySender {
-        platform::Duration line;
-        std::atomic<uint32_t> sent{0};
-        std::atomic<platform::Duration::rep> writeEnd{0};
-        bool Send(const char*, uint32_t, int32_t, uint64_t) override
-        {
-            writeEnd = (platform::Now() + line).time_since_epoch().count();
-            return platform::SleepFor(line), ++sent;
-        }
-    };
-    const tavrix::test::HangGuard guard(60);
-    for (const auto line : {20ms, 100ms}) {
+    for (const bool moves : {true, false}) {
         platform::SteppedClock clock;
-        const platform::ScopedClock scoped(clock);
-        SlowLink sender;
-        sender.line = line, sender.SetPause(0), sender.Start();
-        const auto batch = std::make_shared<CmdBatch>("P");
-        for (int i = 0; i < 10; ++i)
-            sender.Enqueue("L\r\n", CQelCmdQueue::kEchoed, {0, batch});
-        const platform::TimePoint start = platform::Now();
-        const platform::TimePoint limit = start + 10 * 50ms + 100ms;
-        std::atomic<platform::Duration::rep> looked{0}; // when the close last looked
-        auto finish = std::async(std::launch::async, [&] {
-            return sender.Finish(50ms, 100ms,
-                                 [&] { return looked = platform::Now().time_since_epoch().count(), false; });
-        });
-        const auto closeWaits = [&] {
-            const platform::TimePoint now = clock.Now();
-            if (finish.wait_for(0s) == std::future_status::ready || sender.GetQueuedCount() == 0)
-                return true;
-            return platform::TimePoint(platform::Duration(looked.load())) == now &&
-                   (now >= limit || clock.WaitForSleeper(now + CQelProDelaySender::kFinishPoll, 1ms));
-        };
-        const auto startWait = std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs);
-        ASSERT_TRUE(tavrix::test::WaitFor(closeWaits, 20s));
-        ASSERT_TRUE(clock.WaitForSleeper(start + startWait, 20s));
-        clock.Advance(startWait);
-        const auto giveUp = std::chrono::steady_clock::now() + 20s;
-        while (finish.wait_for(1ms) != std::future_status::ready) {
-            const platform::TimePoint end{platform::Duration(sender.writeEnd.load())};
-            if (end > clock.Now() && closeWaits() && clock.WaitForSleeper(end, 20s)) {
-                clock.Advance(end - clock.Now());
-            } else if (std::chrono::steady_clock::now() > giveUp) {
-                ADD_FAILURE() << "the close neither looks nor waits";
-                clock.Advance(1h); // lets every wait end
-            }
+        LinkFixture link(clock, 7, 0);
+        link.processor->link().SetSenderPause(moves ? 2500 : 100000);
+        {
+            const ProcessorLink::Batch batch("Night");
+            for (int i = 0; i < 20; ++i)
+                link.processor->QueueCommand("L " + std::to_string(i) + "\r\nM\r\n");
         }
-        EXPECT_EQ(finish.get().cut.size(), line > 50ms ? 1u : 0u);
-        EXPECT_EQ(batch->unsent.load(), 10 - sender.sent);
-        EXPECT_GE(platform::Now() - start, line > 50ms ? 600ms : 100ms);
+        std::vector<uint32_t> left;
+        const auto finished = link.processor->link().FinishBatches([&](const ProcessorLink::FinishLook& look) {
+            left.push_back(look.plan == "Night" ? look.left : 0);
+            if (moves || link.channel->Units().empty())
+                clock.AdvanceToNextSleeper(2500ms, 5ms);
+            else
+                clock.Advance(ProcessorLink::kFinishPoll);
+            return true;
+        });
+        EXPECT_EQ(left.at(0), 40u) << moves;
+        EXPECT_TRUE(std::is_sorted(left.rbegin(), left.rend()));
+        EXPECT_EQ(finished.end, moves ? ProcessorLink::FinishEnd::Sent : ProcessorLink::FinishEnd::Stalled);
+        EXPECT_EQ(link.channel->Units().size(), moves ? 20u : 1u);
+        ASSERT_EQ(finished.cut.size(), moves ? 0u : 1u);
+        EXPECT_TRUE(moves || (finished.cut[0]->queued == 40 && finished.cut[0]->unsent == 38));
+    }
+}
+
+// A drop that cuts a batch short is named as the sender meets it, before a
+// close or during its wait, on stderr and in one message, with the plan and
+// its lines not sent; the close names it no more.
+TEST(PacedSender, ADropNamesTheBatchItCutOnceAsItHappens)
+{
+    for (const bool closing : {false, true}) {
+        platform::SteppedClock clock; // held in the start wait while they queue
+        LinkFixture link(clock, 7, 0);
+        std::vector<std::string> shown;
+        std::atomic<size_t> told{0};
+        const ScopedHook box(SetLinkMessageBox, [&](const std::string& text, auto) { shown.push_back(text), ++told; });
+        {
+            const ProcessorLink::Batch batch("Evening");
+            link.processor->QueueCommand("I_F RISR 1 0\r\n");
+            clock.Advance(std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs));
+            link.Lines(1);
+            link.channel->SetSession(2); // the drop, as the batch is still queued
+            link.processor->QueueCommand("I_F RISR 1 1\r\nI_F RISR 1 2\r\n");
+        }
+        testing::internal::CaptureStderr();
+        const auto meet = [&] { // the sender meets the drop after its pause
+            EXPECT_TRUE(told > 0 || (clock.AdvanceToNextSleeper(25ms, 20s) && WaitFor([&] { return told > 0; }, 20s)));
+        };
+        if (!closing)
+            meet();
+        EXPECT_TRUE(link.processor->link().FinishBatches([&](const auto&) { return meet(), true; }).cut.empty());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tavrix: plan \"Evening\": 2 of its 3 lines were not sent to processor 1 (the link dropped)\n");
+        EXPECT_EQ(shown, std::vector<std::string>{"与处理器的连接中断，方案“Evening”未能完整发送至处理器：3 行中有 2 "
+                                                  "行未发送，请重试!"});
+        EXPECT_EQ(link.channel->Units().size(), 1u);
     }
 }
 

@@ -8,14 +8,19 @@
 // the real program with 1,000 cycle plans, from a termination signal to its
 // exit, `--runs N` times (20 by default), offscreen and, where Xvfb is
 // installed, on a virtual X display as scripts/run.sh runs it, whose server
-// the close may wait on. Run it in an empty folder: it makes its run folders
-// there. With `--busy N` the plan-folder figures and the signal runs are
-// taken idle and again while N processes keep the cores busy; `--plans-only`
-// stops after the plan-folder figures. `--program PATH` times another build
-// of the program. `--damaged-cycles` times instead the start with 300 and
-// 10,000 damaged cycle plans, with its folder reads (getdents64) where strace
-// is installed; `--damaged-start-once N` is one such start, the folder made
-// first when it lacks them, to be timed as a whole process.
+// the close may wait on. Last, a close during an apply of the largest
+// benchmark plan (the 256 windows of the busy 16 x 16 wall, paced on TCP to
+// the simulator): from its start to the files saved (the first look of its
+// wait) and to the end of the shut-down, `--apply-runs N` times (3 by
+// default). Run it in an empty folder: it makes its run folders there. With
+// `--busy N` the plan-folder figures and the signal runs are taken idle and
+// again while N processes keep the cores busy; `--plans-only` stops after
+// the plan-folder figures, `--apply-only` runs only the last. `--program
+// PATH` times another build of the program. `--damaged-cycles` times
+// instead the start with 300 and 10,000 damaged cycle plans, with its folder
+// reads (getdents64) where strace is installed; `--damaged-start-once N` is
+// one such start, the folder made first when it lacks them, to be timed as a
+// whole process.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -27,18 +32,27 @@
 #include <thread>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "startup/bootstrap.h"
+#include "comm/net_manager.h"
 #include "context/context.h"
 #include "corlane/app_path.h"
+#include "model/processor.h"
+#include "model/processor_link.h"
+#include "model/processor_manager.h"
+#include "model/processor_settings.h"
 #include "plan/context_plan_managers.h"
 #include "plan/cycle_plan.h"
+#include "plan/plan.h"
 #include "plan/plan_manager.h"
+#include "tests/builder/busy_16x16_wall.h"
 #include "tests/support/busy_load.h"
 #include "tests/support/child_process.h"
+#include "tests/support/processor_simulator.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -390,6 +404,75 @@ void TimeDamagedCycles(const std::string& self)
     }
 }
 
+// Notes when the close's wait first looks: its files are saved by then.
+class FirstLook : public ICloseWatcher {
+public:
+    void Waiting(uint32_t, const ProcessorLink::FinishLook& look, platform::Duration interval) override
+    {
+        if (!at) {
+            at = std::chrono::steady_clock::now();
+            lines = look.left;
+        }
+        platform::SleepFor(interval);
+    }
+    bool StopAsked() const override { return false; }
+    void WaitEnded() override {}
+    std::optional<std::chrono::steady_clock::time_point> at;
+    uint32_t lines = 0;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A close at once after the largest plan's apply has queued its lines.
+void TimeCloseDuringLargestApply(int runs)
+{
+    ProcessorSimulator simulator;
+    std::vector<double> saved;
+    std::vector<double> waited;
+    std::vector<double> ended;
+    uint32_t lines = 0;
+    for (int i = 0; i < runs; ++i) {
+        MakeFolder(2, 0);
+        CQelContext::Destroy();
+        CTavrixBootstrap run(kLockFolder);
+        run.Start();
+        const auto processor = CQelContext::GetProMan()->FindById(1);
+        CQelProcessor::Connection connection = processor->settings().GetConnection();
+        connection.type = 1;
+        connection.tcpAddress = "127.0.0.1";
+        connection.tcpPort = std::to_string(simulator.Port());
+        processor->settings().SetConnection(connection);
+        processor->Connect();
+        while (!processor->IsConnected())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        BuildBusy16x16(*processor); // after the connect, which clears the outputs for discovery
+        CQelContext::SetSelSigSrc(1, -1);
+        const auto plan = MakeBusy16x16Plan(256);
+        plan->SetName("Largest");
+        plan->Apply(0, nullptr);
+        FirstLook look;
+        run.SetCloseWatcher(&look);
+        const auto start = std::chrono::steady_clock::now();
+        run.Close();
+        const auto closed = std::chrono::steady_clock::now();
+        run.SetCloseWatcher(nullptr);
+        run.Shutdown();
+        const auto end = std::chrono::steady_clock::now();
+        const auto ms = [&](auto to) { return std::chrono::duration<double, std::milli>(to - start).count(); };
+        saved.push_back(look.at ? ms(*look.at) : -1);
+        waited.push_back(ms(closed));
+        ended.push_back(ms(end));
+        lines = look.lines;
+    }
+    std::printf("close during the apply of the 256-window plan (%u lines queued, TCP): files saved after median "
+                "%.1f ms; wait over after %.1f ms; shut-down over after %.1f ms (%d runs)\n",
+                lines, Median(saved), Median(waited), Median(ended), runs);
+}
+
 const char* Argument(int argc, char** argv, const char* name, const char* fallback)
 {
     for (int i = 1; i + 1 < argc; ++i)
@@ -410,8 +493,16 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(kLockFolder);
     std::filesystem::permissions(kLockFolder, std::filesystem::perms::owner_all);
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    if (std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "--damaged-cycles") == 0; })) {
+    const auto has = [&](const char* flag) {
+        return std::any_of(argv + 1, argv + argc, [&](const char* arg) { return std::strcmp(arg, flag) == 0; });
+    };
+    if (has("--damaged-cycles")) {
         TimeDamagedCycles(self);
+        return 0;
+    }
+    const int applyRuns = std::max(1, std::atoi(Argument(argc, argv, "--apply-runs", "3")));
+    if (has("--apply-only")) {
+        TimeCloseDuringLargestApply(applyRuns);
         return 0;
     }
     for (int busy : {0, BusyArgument(argc, argv)}) {
@@ -419,7 +510,7 @@ int main(int argc, char** argv)
         if (BusyArgument(argc, argv) == 0)
             break;
     }
-    if (std::any_of(argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "--plans-only") == 0; }))
+    if (has("--plans-only"))
         return 0;
     for (int cycles : {0, 100, 1000}) {
         MakeFolder(2, cycles);
@@ -459,5 +550,6 @@ int main(int argc, char** argv)
         if (busy == 0 && BusyArgument(argc, argv) == 0)
             break;
     }
+    TimeCloseDuringLargestApply(applyRuns);
     return 0;
 }
