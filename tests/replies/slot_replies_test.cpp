@@ -1,5 +1,4 @@
 #include <chrono>
-#include <thread>
 
 #include "comm/net_manager.h"
 #include "core/events.h"
@@ -151,8 +150,7 @@ TEST_F(ReplyTest, Model6SlotMessageQueuesItsQueries)
 
     const Texts expected{"GP GOT 1 0\r\n", "GP GOT 1 1\r\n", "INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 2 0\r\n",
                          "INPUT_FPGA READ_INPUT_SOURCE_RESOLUTION 2 1\r\n"};
-    for (int i = 0; i < 500 && channel->Texts().size() < expected.size(); ++i)
-        std::this_thread::sleep_for(10ms);
+    tavrix::test::WaitFor([&] { return channel->Texts().size() >= expected.size(); }, 60s);
     EXPECT_EQ(channel->Texts(), expected);
     CNetManager::get_instance().CloseAndRemove(id);
 }

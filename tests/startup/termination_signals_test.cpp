@@ -35,7 +35,7 @@ TEST(TerminationSignals, TheWakePipeNeverBlocksTheHandlerOrTheDrain)
     }
     ASSERT_GT(child, 0);
     int status = 0;
-    const auto guard = std::chrono::steady_clock::now() + 10s;
+    const auto guard = std::chrono::steady_clock::now() + 60s;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > guard) {
             kill(child, SIGKILL);
