@@ -198,15 +198,17 @@ void tcp_client::CloseSocket()
 void tcp_client::HandleError(const boost::system::error_code& error, bool notify)
 {
     CloseSocket();
-    state_ = kWaiting;
-    // What is still queued leaves only after a reconnect: nobody waits for it.
-    stop_writing();
+    // Armed before the state says so, as a connect's timer is: whoever sees
+    // the link waiting sees the retry's wait under way.
     try {
         ArmConnectTimer(kReconnectDelay);
     } catch (const std::exception& e) {
         // Without a timer nothing would ever retry: say so.
         LogCommError("Tcp reconnect timer " + host_ + ":" + port_ + ": " + e.what());
     }
+    state_ = kWaiting;
+    // What is still queued leaves only after a reconnect: nobody waits for it.
+    stop_writing();
     if (notify)
         on_error(error);
 }

@@ -138,7 +138,7 @@ bool ProcessorLink::SendCommand(std::string_view text, uint64_t session)
     // that form: "0xFF" comes back as 255, a trailing blank is gone.
     std::string reply;
     return replyWaiter_->Exchange(
-        CQelReplyWaiter::Expect::Echo, NormalizedReplyLine(text), [&] { ChannelSendWritten(text, session); }, reply,
+        CQelReplyWaiter::Expect::Echo, NormalizedReplyLine(text), [&] { return SendForAnswer(text, session); }, reply,
         platform::Duration(replyTimeout_.load()));
 }
 
@@ -147,8 +147,15 @@ bool ProcessorLink::SendAndWait(std::string_view text, std::string& reply, uint6
     if (session != 0 && Session() != session)
         return false;
     return replyWaiter_->Exchange(
-        CQelReplyWaiter::Expect::SameCommand, NormalizedReplyLine(text), [&] { ChannelSendWritten(text, session); },
+        CQelReplyWaiter::Expect::SameCommand, NormalizedReplyLine(text), [&] { return SendForAnswer(text, session); },
         reply, platform::Duration(replyTimeout_.load()));
+}
+
+bool ProcessorLink::SendForAnswer(std::string_view text, uint64_t session)
+{
+    // A session that ended as the line went took it nowhere: no answer can
+    // come, and a paced sender would wait out the reply time for nothing.
+    return ChannelSendWritten(text, session).has_value() || session == 0 || Session() == session;
 }
 
 uint64_t ProcessorLink::Session() const

@@ -132,6 +132,8 @@ public:
 private:
     // The session and batch a command queued now carries.
     CQelCmdQueue::Mark QueueMark() const;
+    // Sends for an exchange: whether an answer can come.
+    bool SendForAnswer(std::string_view text, uint64_t session);
 
     CQelProcessor& owner_;
     std::unique_ptr<CQelReplyWaiter> replyWaiter_;

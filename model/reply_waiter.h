@@ -16,16 +16,17 @@ public:
     enum class Expect { Echo, SameCommand };
 
     // Sends with `send` and waits at most `timeout` of the process clock
-    // from the moment `send` returns. `command` is the normalised command.
-    // True with `reply` filled when the wait ended in time.
+    // from the moment `send` returns; not at all when `send` says no answer
+    // can come. `command` is the normalised command. True with `reply`
+    // filled when the wait ended in time.
     template <class Send>
     bool Exchange(Expect expect, const std::string& command, Send&& send, std::string& reply,
                   platform::Duration timeout)
     {
         std::lock_guard exchange(exchangeLock_);
         Arm(expect, command);
-        send();
-        return Await(reply, timeout);
+        const bool answerable = send();
+        return Await(reply, answerable ? timeout : platform::Duration::zero());
     }
 
     // An acknowledged reply line (echo of a set command, type or version).

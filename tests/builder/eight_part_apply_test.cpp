@@ -299,6 +299,7 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
 {
     // Waiting for echoes (none come here) the sender is still at the list
     // when the drop is seen: the cut is told.
+    constexpr auto kReplyWait = 300ms;
     const std::tuple<bool, size_t, uint8_t> cases[] = {{false, 1, 0}, {false, 3, 1}, {false, 15, 0},
                                                        {true, 1, 0},  {true, 20, 0}, {true, 33, 0}};
     for (const auto& [store, dropAfter, netType] : cases) {
@@ -316,7 +317,7 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
         const auto started = clock.Now();
         auto processor = std::make_shared<CQelProcessor>();
         PointAtLoopback(*processor, simulator.Port());
-        processor->link().SetReplyTimeout(300ms);
+        processor->link().SetReplyTimeout(kReplyWait);
         SelectTestProcessor(processor);
         ASSERT_TRUE(processor->Connect() && WaitUntil([&] { return processor->IsConnected(); }));
         ASSERT_TRUE(clock.WaitForSleeper(started + std::chrono::milliseconds(CQelProDelaySender::kStartDelayMs), 20s));
@@ -337,23 +338,32 @@ TEST(EightPartApply, DropLeavesNothingHalfDoneUntold)
         // stepped until the drop is seen.
         for (size_t line = 1; netType == 1 && line < dropAfter; ++line) {
             ASSERT_TRUE(simulator.WaitForLines(line, 20s));
-            ASSERT_TRUE(clock.AdvanceToNextSleeper(300ms, 20s));
+            ASSERT_TRUE(clock.AdvanceToNextSleeper(kReplyWait, 20s));
         }
         ASSERT_TRUE(StepUntil(clock, 100ms, [&] { return !processor->IsConnected(); }));
         // Then what the drop left waiting (an echo, a poll's reply, a
-        // store's looks for the next link) is stepped up to the reconnect;
-        // the connect itself is real work, waited for without steps.
-        ASSERT_TRUE(
-            StepUntil(clock, qz::net::tcp_client::kReconnectDelay, [&] { return !WaitingToReconnect(*processor); }));
+        // store's looks for the next link) is stepped up to the reconnect,
+        // due at most its delay after the link is seen waiting, and no
+        // further: a store looks for the next link for only so long. The
+        // link's noticing the drop and the connect itself are real work,
+        // waited for without steps.
+        ASSERT_TRUE(WaitUntil([&] { return WaitingToReconnect(*processor) || simulator.Connections() == 2; }));
+        const auto due = clock.Now() + qz::net::tcp_client::kReconnectDelay;
+        ASSERT_TRUE(StepUntil(clock, qz::net::tcp_client::kReconnectDelay,
+                              [&] { return !WaitingToReconnect(*processor) || clock.Now() >= due; }));
         ASSERT_TRUE(WaitUntil([&] { return simulator.Connections() == 2 && processor->IsConnected(); }));
-        ASSERT_TRUE(StepUntil(clock, 100ms, [&] { return done.load(); }));
+        // The echo or reply wait of the line written last before the drop
+        // may begin only now, on a starved thread: it is stepped too.
+        ASSERT_TRUE(StepUntil(clock, kReplyWait, [&] { return done.load(); }));
         request.join();
         EXPECT_EQ(result, !store);
         // A store stops at the drop: a poll begun before it saw the drop
         // and its last report may find the next link up, nothing more.
         EXPECT_LE(watcher.afterDrop, 2);
         processor->QueueCommand("MARK\r\n"); // after whatever the sender still had
-        ASSERT_TRUE(simulator.WaitForLine("MARK\r\n", 20s));
+        // Stepped through the sender's start wait on the new link, and that
+        // last line's echo wait, if they are still there.
+        ASSERT_TRUE(StepUntil(clock, kReplyWait, [&] { return simulator.WaitForLine("MARK\r\n", 1ms); }));
         const Lines texts = simulator.Texts();
         EXPECT_EQ(Lines(texts.begin() + long(dropAfter), texts.end()),
                   (store ? Lines{"GP SDMI 0\r\n", "MARK\r\n"} : Lines{"MARK\r\n"}));

@@ -266,6 +266,24 @@ TEST(ConfirmedSend, ComparesTheEchoInReplyForm)
     EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
 }
 
+// A line whose session ends as it goes went nowhere: it waits for no echo,
+// where a sender would sit out the reply time for each such line.
+TEST(ConfirmedSend, ALineItsSessionEndedAsItWentWaitsForNoEcho)
+{
+    platform::SteppedClock clock; // the reply time passes only when stepped
+    LinkFixture link(clock, 8, 1);
+    link.channel->SetBeforeSend([&] { link.channel->SetSession(2); });
+    auto sent = std::async(std::launch::async,
+                           [&] { return link.processor->link().SendCommand("GP BPSW 0xFF 0xFF 9 0\r\n", 1); });
+    const bool waited = sent.wait_for(20s) != std::future_status::ready;
+    if (waited)
+        link.StepUntil([&] { return sent.wait_for(0s) == std::future_status::ready; }, link.replyTimeout);
+    EXPECT_FALSE(waited) << "waited for the echo of a line that went nowhere";
+    EXPECT_FALSE(sent.get());
+    EXPECT_TRUE(link.channel->Units().empty());
+    link.channel->SetBeforeSend({});
+}
+
 TEST(ConfirmedSend, ConcurrentSendersEachGetTheirOwnEcho)
 {
     platform::SteppedClock clock; // no echo is late: replies cross threads

@@ -112,10 +112,17 @@ bool CRecordingChannel::SendBlock(int, qz::vok::binblock& unit)
 std::optional<platform::TimePoint> CRecordingChannel::SendWritten(int, std::string_view text, platform::Duration,
                                                                   uint64_t session)
 {
+    if (beforeSend_)
+        beforeSend_();
     qz::vok::binblock unit(text.data(), static_cast<uint32_t>(text.size()));
     if (!Record(unit, session))
         return std::nullopt;
     return platform::Now();
+}
+
+void CRecordingChannel::SetBeforeSend(std::function<void()> hook)
+{
+    beforeSend_ = std::move(hook);
 }
 
 uint64_t CRecordingChannel::Session() const

@@ -50,6 +50,8 @@ public:
     // 1 while connected, until the test sets another.
     uint64_t Session() const override;
     void SetSession(uint64_t session);
+    // Called as each bound send begins: a session can end as a line goes.
+    void SetBeforeSend(std::function<void()> hook);
 
     std::vector<Unit> Units() const;
     std::vector<std::string> Texts() const;
@@ -66,6 +68,7 @@ private:
     std::vector<Unit> units_;
     LineHandler acknowledged_;
     LineHandler unmatched_;
+    std::function<void()> beforeSend_;
     // Made with the channel, so the reader starts at once; used only by it.
     std::unique_ptr<RxRingBuffer> buffer_ = std::make_unique<RxRingBuffer>();
     std::thread reader_;
