@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -80,6 +81,12 @@ bool CTavrixApp::InitInstance()
     bootstrap_.Instance().Listen();
     frame_->WatchRaiseSocket();
     SetLinkMessageBox(WindowLinkMessages(frame_.get()));
+    // A preset store holds the UI thread for up to 20 s, and the close with
+    // it: a termination signal meanwhile saves the work at once.
+    SetRequestWaitHook([this] {
+        if (QThread::currentThread() == qApp->thread())
+            bootstrap_.SaveOnTermination();
+    });
     QPointer<QObject> receiver = frame_.get();
 
     // Each damaged file is named once in the window: those the start found
@@ -145,6 +152,7 @@ void CTavrixApp::ExitInstance(bool tearDownWindow)
             frame_.reset();
     }
     SetLinkMessageBox(nullptr);
+    SetRequestWaitHook(nullptr);
     FreeUiResourceCache();
     bootstrap_.Shutdown();
 }

@@ -10,6 +10,7 @@ namespace {
 std::mutex g_hookMutex;
 LinkReceiverFactory g_receiverFactory;
 LinkMessageBox g_messageBox;
+RequestWaitHook g_requestWait;
 std::set<uint32_t> g_openMessages; // the processors with a message open; guarded by g_hookMutex
 
 } // namespace
@@ -53,4 +54,21 @@ void ShowLinkMessage(uint32_t processorId, const std::string& text)
                  std::lock_guard guard(g_hookMutex);
                  g_openMessages.erase(processorId);
              }));
+}
+
+void SetRequestWaitHook(RequestWaitHook hook)
+{
+    std::lock_guard guard(g_hookMutex);
+    g_requestWait = std::move(hook);
+}
+
+void NoteRequestWait()
+{
+    RequestWaitHook hook;
+    {
+        std::lock_guard guard(g_hookMutex);
+        hook = g_requestWait;
+    }
+    if (hook)
+        hook();
 }

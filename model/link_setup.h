@@ -1,6 +1,7 @@
 #pragma once
 // What the processor's link set-up needs from layers it cannot see: the reply
-// path that consumes a channel's received bytes, and the message box.
+// path that consumes a channel's received bytes, the message box, and what
+// a request's wait lets run on the thread that asks.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -30,3 +31,11 @@ LinkReceiver MakeLinkReceiver(const std::weak_ptr<CQelProcessor>& processor, uin
 // is only logged. On a flaky link each drop would open one more on top of
 // the last. Without a box nothing is held.
 void ShowLinkMessage(uint32_t processorId, const std::string& text);
+
+// A request that holds the thread asking for it (a preset store holds the
+// UI thread for its lines and up to 20 s of polls) calls this at each of its
+// waits, on that thread: the program's close cannot run meanwhile, and what
+// must not wait for it (the saves a termination signal asks for) runs here.
+using RequestWaitHook = std::function<void()>;
+void SetRequestWaitHook(RequestWaitHook hook);
+void NoteRequestWait();

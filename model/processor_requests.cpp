@@ -10,6 +10,7 @@
 #include "core/progress.h"
 #include "corlane/fstr.h"
 #include "model/input_osd.h"
+#include "model/link_setup.h"
 #include "model/osd_item.h"
 #include "model/processor_jobs.h"
 #include "model/processor_link.h"
@@ -651,6 +652,7 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
             SendLogged(fstr_format("GP BPSW 0xFF 0xFF %d %d\r\n", board, port), session);
 
     for (const auto& line : lines) {
+        NoteRequestWait();
         const bool sent = link_.SendCommand(line, session);
         const bool cut = dropped();
         if (!sent || cut) {
@@ -673,6 +675,7 @@ int ProcessorRequests::SwitchDisplayMode(int mode, IProgress* receiver, bool abo
     int polls = 0;
     const platform::TimePoint start = platform::Now();
     while (!dropped() && platform::MillisSince(start) < kStoreTimeoutMs && (!receiver || polls < kStoreReportSteps)) {
+        NoteRequestWait();
         // Shut-down does not wait out a store of up to 20 s.
         if (!jobs_.JobPause(kStorePollGapMs))
             break;
@@ -706,6 +709,7 @@ bool ProcessorRequests::LeaveDisplayMode(uint64_t session)
         const platform::TimePoint start = platform::Now();
         while (link_.Session() == 0 && platform::MillisSince(start) < kStoreTimeoutMs &&
                jobs_.JobPause(kStorePollGapMs)) {
+            NoteRequestWait();
         }
     }
     return link_.SendCommand(kLeaveDisplayMode);

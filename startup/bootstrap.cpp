@@ -255,6 +255,14 @@ void CTavrixBootstrap::SaveAll()
         ReportSaveFailure("MultiScreenView.ini", sys + "/MultiScreenView.ini");
 }
 
+void CTavrixBootstrap::SaveOnTermination()
+{
+    if (savedOnTermination_ || closed_ || !started_ || !TerminationRequested())
+        return;
+    savedOnTermination_ = true;
+    SaveAll();
+}
+
 void CTavrixBootstrap::Close()
 {
     if (closed_ || !started_)

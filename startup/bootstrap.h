@@ -83,6 +83,11 @@ public:
     // saved again: only what the wait changed is rewritten. A file that
     // cannot be written is logged and printed, once, and the close goes on.
     void Close();
+    // Called on the UI thread while a request holds it (the close runs only
+    // once it returns): after a termination signal, every file the close
+    // writes is saved at once, the first time, so a kill before the close
+    // has begun loses nothing either.
+    void SaveOnTermination();
     // Whether the close could not save some file: the program's exit status
     // tells it.
     bool SaveFailed() const { return !unsavedFiles_.empty(); }
@@ -113,6 +118,7 @@ private:
     unsigned signalsAtClose_ = 0; // termination signals when the close began
     bool started_ = false;
     bool closed_ = false;
+    bool savedOnTermination_ = false;
     bool shutDown_ = false;
     std::vector<std::string> unsavedFiles_;  // those whose last save failed
     std::vector<std::string> namedFailures_; // those named on stderr

@@ -24,6 +24,7 @@
 #include "core/event_queue.h"
 #include "model/pro_delay_sender.h"
 #include "model/processor_link.h"
+#include "model/processor_requests.h"
 #include "model/processor_settings.h"
 #include "startup/termination_signals.h"
 #include "comm/net_manager.h"
@@ -676,6 +677,52 @@ TEST_F(MainWindow, TerminationDuringTheClosesQuestionEndsItAndSaves)
 // and takes the program's input, and its button stops sending and names
 // what did not go; after it, only what the wait changed is written again.
 // Time moves only past the sender's sleeps, as many as the test allows.
+// A preset store holds the UI thread, and so the close, for its lines and
+// up to 20 s of polls: a termination signal that comes meanwhile has the
+// work saved at the store's next wait, before the close can begin.
+TEST_F(MainWindow, ASignalDuringAPresetStoreSavesTheWorkAtOnce)
+{
+    InstallTerminationHandlers();
+    const fs::path runtime = MakeRuntimeFolder(fs::current_path() / "rt");
+    const std::string root = qz::vok::path::GetMainPath();
+    fs::create_directories(root + "/Hardware");
+    ASSERT_TRUE(MakeTestProcessor(true)->SavePro());
+    CQelContext::Destroy();
+    platform::SteppedClock clock;
+    const platform::ScopedClock scoped(clock);
+    ProcessorSimulator simulator;
+    CTavrixApp app(runtime.string());
+    ASSERT_TRUE(app.InitInstance());
+    const auto processor = CQelContext::GetProMan()->FindById(1);
+    const auto link = std::make_shared<CRecordingChannel>(&CNetManager::get_instance(), "PRO_Tcp_1");
+    link->Settings().put("server_addr", std::string("127.0.0.1"));
+    link->Settings().put("server_port", std::to_string(simulator.Port()));
+    processor->settings().SetChannelId(CNetManager::get_instance().Register(link));
+    link->Open();
+    app.MainFrame()->ActiveWallView()->GetPlan()->SetDirty(true);
+    const std::vector<std::string> files = {"/Plan/新建方案_1.plan", "/Hardware/Processor.pro", "/Sys/Main.ini"};
+    for (const std::string& file : files)
+        fs::remove(root + file);
+    // What is on disk as the store polls: its first poll is after its lines.
+    std::atomic<int> onDiskAtPoll{-1};
+    simulator.Respond(
+        "GP CDMS 1", [&](const std::string&, int seen) -> std::optional<std::vector<ProcessorSimulator::Answer>> {
+            if (seen == 1)
+                onDiskAtPoll =
+                    int(std::ranges::count_if(files, [&](const std::string& f) { return fs::exists(root + f); }));
+            return std::vector<ProcessorSimulator::Answer>{{"GP CDMS 0\r\n", 0ms}};
+        });
+    std::raise(SIGTERM);
+    {
+        const SleeperStepper stepper(clock, 100ms);
+        processor->requests().SwitchDisplayMode(1, nullptr, false, {"GP TEST 1\r\n"});
+    }
+    EXPECT_EQ(onDiskAtPoll, int(files.size()));
+    app.ExitInstance();
+    ClearTerminationRequest();
+    CNetManager::get_instance().CloseAndRemove(link->GetId());
+}
+
 TEST_F(MainWindow, CloseSavesBeforeItWaitsAndItsWindowCountsDownUntilStopped)
 {
     const HangGuard guard(120);
