@@ -672,11 +672,21 @@ TEST_F(MainWindow, TerminationDuringTheClosesQuestionEndsItAndSaves)
     app.ExitInstance();
 }
 
-// However it comes, a close writes every file before it waits for the lines
-// on their way; meanwhile its window names the plan, counts the lines down
-// and takes the program's input, and its button stops sending and names
-// what did not go; after it, only what the wait changed is written again.
-// Time moves only past the sender's sleeps, as many as the test allows.
+namespace {
+
+// In place of the processor's link: a recording channel to the simulator, opened.
+std::shared_ptr<CRecordingChannel> OpenLinkTo(CQelProcessor& processor, const ProcessorSimulator& simulator)
+{
+    const auto link = std::make_shared<CRecordingChannel>(&CNetManager::get_instance(), "PRO_Tcp_1");
+    link->Settings().put("server_addr", std::string("127.0.0.1"));
+    link->Settings().put("server_port", std::to_string(simulator.Port()));
+    processor.settings().SetChannelId(CNetManager::get_instance().Register(link));
+    link->Open();
+    return link;
+}
+
+} // namespace
+
 // A preset store holds the UI thread, and so the close, for its lines and
 // up to 20 s of polls: a termination signal that comes meanwhile has the
 // work saved at the store's next wait, before the close can begin.
@@ -694,11 +704,7 @@ TEST_F(MainWindow, ASignalDuringAPresetStoreSavesTheWorkAtOnce)
     CTavrixApp app(runtime.string());
     ASSERT_TRUE(app.InitInstance());
     const auto processor = CQelContext::GetProMan()->FindById(1);
-    const auto link = std::make_shared<CRecordingChannel>(&CNetManager::get_instance(), "PRO_Tcp_1");
-    link->Settings().put("server_addr", std::string("127.0.0.1"));
-    link->Settings().put("server_port", std::to_string(simulator.Port()));
-    processor->settings().SetChannelId(CNetManager::get_instance().Register(link));
-    link->Open();
+    const auto link = OpenLinkTo(*processor, simulator);
     app.MainFrame()->ActiveWallView()->GetPlan()->SetDirty(true);
     const std::vector<std::string> files = {"/Plan/新建方案_1.plan", "/Hardware/Processor.pro", "/Sys/Main.ini"};
     for (const std::string& file : files)
@@ -723,6 +729,11 @@ TEST_F(MainWindow, ASignalDuringAPresetStoreSavesTheWorkAtOnce)
     CNetManager::get_instance().CloseAndRemove(link->GetId());
 }
 
+// However it comes, a close writes every file before it waits for the lines
+// on their way; meanwhile its window names the plan, counts the lines down
+// and takes the program's input, and its button stops sending and names
+// what did not go; after it, only what the wait changed is written again.
+// Time moves only past the sender's sleeps, as many as the test allows.
 TEST_F(MainWindow, CloseSavesBeforeItWaitsAndItsWindowCountsDownUntilStopped)
 {
     const HangGuard guard(120);
@@ -747,11 +758,7 @@ TEST_F(MainWindow, CloseSavesBeforeItWaitsAndItsWindowCountsDownUntilStopped)
         ASSERT_TRUE(app.InitInstance());
         CMainFrame& main = *app.MainFrame();
         const auto processor = CQelContext::GetProMan()->FindById(1);
-        const auto link = std::make_shared<CRecordingChannel>(&CNetManager::get_instance(), "PRO_Tcp_1");
-        link->Settings().put("server_addr", std::string("127.0.0.1"));
-        link->Settings().put("server_port", std::to_string(simulator.Port()));
-        processor->settings().SetChannelId(CNetManager::get_instance().Register(link));
-        link->Open();
+        const auto link = OpenLinkTo(*processor, simulator);
         processor->link().SetSenderPause(1000);
         {
             const ProcessorLink::Batch batch("Evening");
