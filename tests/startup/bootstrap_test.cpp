@@ -303,6 +303,10 @@ TEST_F(Bootstrap, CloseLetsAnApplyArriveOrNamesWhatDidNot)
         const size_t closeAt = size_t(at * double(queued.size()));
         ASSERT_TRUE(simulator.WaitForLines(closeAt, 20s));
         simulator.DropAfterLines(cut == Drop ? 3 : 0);
+        // Echoed slowly from here on, so that a starved signalling thread
+        // still raises its signal while lines are left to go.
+        if (cut == Signal)
+            simulator.SetEchoAll(true, 100ms);
         const std::jthread again(
             [&] { cut == Signal&& simulator.WaitForLines(closeAt + 3, 20s) && !::raise(SIGTERM); });
         testing::internal::CaptureStderr();
