@@ -95,12 +95,12 @@ CQelProDelaySender::BatchedLook CQelProDelaySender::Look() const
     return look;
 }
 
-bool CQelProDelaySender::PopToHand(uint32_t& length, int32_t& type, CQelCmdQueue::Mark& mark)
+bool CQelProDelaySender::PopToHand(uint32_t& length, uint32_t& lines, int32_t& type, CQelCmdQueue::Mark& mark)
 {
     std::lock_guard guard(handLock_);
     if (queue_.Pop(popBuffer_, length, type, &mark) != 0)
         return false;
-    const uint32_t lines = CommandLines(std::string_view(popBuffer_, length));
+    lines = CommandLines(std::string_view(popBuffer_, length));
     inHand_ = {mark.batch ? lines : 0, mark.batch};
     return true;
 }
@@ -171,11 +171,11 @@ void CQelProDelaySender::Run()
 void CQelProDelaySender::Drain()
 {
     uint32_t length = 0;
+    uint32_t lines = 0;
     int32_t type = 0;
     CQelCmdQueue::Mark mark;
-    while (!stopping_ && PopToHand(length, type, mark)) {
+    while (!stopping_ && PopToHand(length, lines, type, mark)) {
         written_.reset();
-        const uint32_t lines = CommandLines(std::string_view(popBuffer_, length));
         // What was queued for a link that dropped is not written to the
         // next one (half a plan there would pass for the whole), and one
         // that the drop kept from its link is as lost.

@@ -85,8 +85,9 @@ private:
     bool Dropped(const CQelCmdQueue::Mark& mark) const;
     // What goes through the last batch, the command in hand included.
     BatchedLook Look() const;
-    // Pops the next command into popBuffer_ and takes it in hand.
-    bool PopToHand(uint32_t& length, int32_t& type, CQelCmdQueue::Mark& mark);
+    // Pops the next command into popBuffer_ and takes it in hand; `lines`
+    // is how many it holds.
+    bool PopToHand(uint32_t& length, uint32_t& lines, int32_t& type, CQelCmdQueue::Mark& mark);
     void EmptyHand();
     void OnDropped(const CQelCmdQueue::Mark& mark, uint32_t lines);
     // Names the batches a drop cut that nobody has named.
